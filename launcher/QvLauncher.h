@@ -1,0 +1,62 @@
+// The launcher object: all state of one launch, and the variation points through which a
+// launcher class changes names, keys and the way the installation is found.
+#pragma once
+
+#include <string>
+
+class ArgList;
+
+class QvLauncher {
+public:
+    QvLauncher() = default;
+    virtual ~QvLauncher() = default;
+    QvLauncher(const QvLauncher&) = delete;
+    QvLauncher& operator=(const QvLauncher&) = delete;
+
+    // The launch sequence: the process exit code.
+    int start(int argc, char** argv);
+    // The same for a host that holds the arguments as one text.
+    int start(const char* commandLineText);
+
+    virtual bool locateInstallation();
+    virtual void addFixedArgs(ArgList& args);
+    virtual bool findUserDir(const char* value);
+    virtual bool findCacheDir(const char* value);
+    virtual const char* applicationName();
+    virtual const char* userDirKey();
+    virtual const char* cacheDirKey();
+    virtual const char* optionsKey();
+    virtual const char* extraClustersKey();
+    virtual const char* jdkHomeKey();
+    virtual const char* launchDirectory();
+    virtual std::string appDataSubdir(const std::string& root, bool forCache);
+
+    bool readClusterFile();
+    void addCluster(const char* path);
+    void addExtraClusters();
+    bool parseConfigFile(const char* path);
+    bool parseArgs(int argc, char** argv);
+    std::string computeDefaultUserDirRoot();
+    std::string computeDefaultCacheDirRoot();
+
+protected:
+    std::string baseDir;
+    std::string appName;
+    std::string platformCluster;
+    std::string userHome;
+    std::string userDir;
+    std::string cacheDir;
+    std::string defaultUserDirRoot;
+    std::string defaultCacheDirRoot;
+    std::string clusters;
+    std::string extraClusters;
+    std::string defaultOptions;
+    std::string jdkHome;
+    // Set by parseArgs before anything reads it.
+    bool userDirOnCommandLine = false;
+
+private:
+    bool resolveHome();
+    std::string platformLibraryDirectory();
+    void fillArguments(ArgList& args, int argc, char** argv, unsigned parentPid);
+};

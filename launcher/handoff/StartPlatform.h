@@ -1,0 +1,19 @@
+// The hand-off to the platform library, declared once for the launcher, the demo platform
+// library and the test fixtures.
+#pragma once
+
+extern "C" {
+// Exported undecorated as "startPlatform". The launcher restores its own stack pointer after
+// the call, so an entry point that removes its own arguments (stdcall) works like a cdecl one.
+using StartPlatformFunction = int (*)(int argc, char** argv, const char* helpText);
+}
+
+constexpr char startPlatformExportName[] = "startPlatform";
+
+// Where the platform library lies inside the platform cluster.
+constexpr char platformLibrarySuffix[] = "/lib/qvexec.dll";
+
+// Usage lines of the launcher's own options, for the platform's help output.
+constexpr char platformHelpText[] = "  --console suppress    supppress console output\n"
+                                    "  --console new         open new console for output\n"
+                                    "\n";

@@ -1,0 +1,14 @@
+// Console attachment: the launcher is a GUI program and has no console unless it takes one.
+#pragma once
+
+#include <cstdint>
+
+// Handles "--console new|suppress" (removed from argv, argc lowered by 2) and "--la_ppid PID";
+// otherwise attaches to the parent's console, writes notice there and sets parentPid to the
+// parent's process id. False (after a dialog) only when the command line is wrong.
+bool setupConsole(int& argc, char** argv, std::uint32_t& parentPid, const char* notice);
+
+bool findParentProcessId(std::uint32_t& parentPid);
+void useUtf8Console();
+void writeToConsole(const char* text);
+bool hasConsoleWindow();

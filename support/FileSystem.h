@@ -1,0 +1,27 @@
+// File-system and path helpers over the narrow Windows API and the runtime library.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The Windows path limit, terminator included.
+constexpr std::size_t maxPathBytes = 260;
+
+// True when the first match of path is a directory; a plain file of that name gives false.
+bool directoryExists(const char* path);
+// True when anything, file or directory, matches path.
+bool fileExists(const char* path);
+
+// Makes path absolute in place: '/' becomes '\\', and a relative path and its "." and ".."
+// segments are resolved against the current directory. A path, or an absolute form, that does
+// not fit in capacity bytes is refused (false) and path is left as it was.
+bool makeAbsolutePath(std::string& path, std::size_t capacity = maxPathBytes);
+
+// Full path of the program's own executable file, however long it is.
+std::string moduleFilePath();
+
+// The process's current directory, however long it is; false when it cannot be read.
+bool currentDirectory(std::string& directory);
+
+// Creates every level of path before its last backslash; levels that exist are passed over.
+bool createDirectories(const char* path);

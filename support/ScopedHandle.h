@@ -1,0 +1,77 @@
+// One owner for every kind of handle the launcher opens: it is closed on every way out.
+#pragma once
+
+#include "support/WinApi.h"
+
+template <typename Traits> class ScopedHandle {
+public:
+    using Handle = typename Traits::Handle;
+
+    explicit ScopedHandle(Handle handle = Traits::invalid()) : handle(handle) {}
+    ~ScopedHandle() { reset(); }
+    ScopedHandle(const ScopedHandle&) = delete;
+    ScopedHandle& operator=(const ScopedHandle&) = delete;
+
+    bool valid() const { return handle != Traits::invalid(); }
+    Handle get() const { return handle; }
+
+    void reset(Handle replacement = Traits::invalid()) {
+        if (valid()) {
+            Traits::close(handle);
+        }
+        handle = replacement;
+    }
+
+private:
+    Handle handle;
+};
+
+struct FindHandleTraits {
+    using Handle = HANDLE;
+    static Handle invalid() { return INVALID_HANDLE_VALUE; }
+    static void close(Handle handle) { FindClose(handle); }
+};
+
+struct ModuleTraits {
+    using Handle = HMODULE;
+    static Handle invalid() { return nullptr; }
+    static void close(Handle handle) { FreeLibrary(handle); }
+};
+
+struct RegistryKeyTraits {
+    using Handle = HKEY;
+    static Handle invalid() { return nullptr; }
+    static void close(Handle handle) { RegCloseKey(handle); }
+};
+
+// Tokens and other kernel objects, whose "no handle" value is null.
+struct KernelHandleTraits {
+    using Handle = HANDLE;
+    static Handle invalid() { return nullptr; }
+    static void close(Handle handle) { CloseHandle(handle); }
+};
+
+// Toolhelp snapshots, whose "no handle" value is INVALID_HANDLE_VALUE.
+struct SnapshotTraits {
+    using Handle = HANDLE;
+    static Handle invalid() { return INVALID_HANDLE_VALUE; }
+    static void close(Handle handle) { CloseHandle(handle); }
+};
+
+using ScopedFindHandle = ScopedHandle<FindHandleTraits>;
+using ScopedModule = ScopedHandle<ModuleTraits>;
+using ScopedRegistryKey = ScopedHandle<RegistryKeyTraits>;
+using ScopedKernelHandle = ScopedHandle<KernelHandleTraits>;
+using ScopedSnapshot = ScopedHandle<SnapshotTraits>;
+
+// GetProcAddress gives a generic function pointer; this is the one place it becomes a typed one.
+template <typename Function> Function procAddress(HMODULE module, const char* name) {
+    FARPROC address = GetProcAddress(module, name);
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
+}
+
+// A kernel32 function that older systems lack, looked up by name at run time; null when absent.
+template <typename Function> Function kernel32Function(const char* name) {
+    HMODULE kernel32 = GetModuleHandleA("kernel32");
+    return kernel32 ? procAddress<Function>(kernel32, name) : nullptr;
+}
