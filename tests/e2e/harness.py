@@ -3,7 +3,8 @@
 API (everything a test needs; the rest of this module is detail):
 
     config()                      paths of the built pieces (Config: launcher, driver,
-                                  fixture(variant), tmp_dir, wineprefix)
+                                  fixture(variant), demo_platform, tmp_dir, wineprefix,
+                                  build_dir, cmake)
     win_path(path) -> str         Windows form of a Unix path: /x/y -> Z:\\x\\y
 
     Installation(name="myapp", fixture="cdecl")
@@ -75,6 +76,9 @@ class Config:
     fixture_dir: Path
     tmp_dir: Path
     wineprefix: Path
+    demo_platform: Path
+    build_dir: Path
+    cmake: Path
 
     def fixture(self, variant: str) -> Path:
         return self.fixture_dir / f"recording-platform-{variant}.dll"
