@@ -298,7 +298,8 @@ def preview(images, zoom=4, gap=8):
                         target = canvas[band_index * band + gap + y]
                         under = target[origin + dx]
                         target[origin + dx] = tuple(
-                            (over * a + u * (255 - a) + 127) // 255 for over, u in zip((r, g, b), under)
+                            (over * a + u * (255 - a) + 127) // 255
+                            for over, u in zip((r, g, b), under)
                         )
             x += 48 + gap + cell + gap
     return width, 2 * band, canvas

@@ -28,6 +28,11 @@ def ico(*images, count=None):
     return struct.pack("<HHH", 0, 1, count) + entries + b"".join(images)
 
 
+def read_file(path):
+    with open(path, "rb") as source:
+        return source.read()
+
+
 DIB = struct.pack("<IiiHH", 40, 16, 32, 1, 32) + bytes(64)
 PNG = b"\x89PNG\r\n\x1a\n" + bytes(32)
 DIRECTORY = object()  # stands for a directory in place of the file
@@ -42,17 +47,16 @@ class GeneratorTest(unittest.TestCase):
                  "--ico", generated],
                 check=True,
             )
-            with open(generated, "rb") as new, open(TEAM_ICON, "rb") as committed:
-                self.assertTrue(
-                    new.read() == committed.read(),
-                    "resources/app.ico is not the generator's output: regenerate and commit it",
-                )
+            self.assertTrue(
+                read_file(generated) == read_file(TEAM_ICON),
+                "resources/app.ico is not the generator's output: regenerate and commit it",
+            )
 
 
 class IconCheckTest(unittest.TestCase):
     # (case, file content (None: no file), fault named in the message (None: accepted))
     CASES = [
-        ("team icon", open(TEAM_ICON, "rb").read(), None),
+        ("team icon", read_file(TEAM_ICON), None),
         ("bitmap image", ico(DIB), None),
         ("PNG image", ico(PNG, DIB), None),
         ("missing file", None, "no such file"),
@@ -61,7 +65,7 @@ class IconCheckTest(unittest.TestCase):
         ("a .bmp file", b"BM" + bytes(60), "it does not begin with an icon directory"),
         ("cursor file", struct.pack("<HHH", 0, 2, 1) + bytes(16), "it does not begin with an icon"),
         ("no image", ico(), "its directory lists no image"),
-        ("truncated directory", ico(DIB)[:20], "its directory lists 1 images but the file ends inside it"),
+        ("truncated directory", ico(DIB)[:20], "lists 1 images but the file ends inside it"),
         ("image cut off", ico(DIB)[:-1], "image 1 (80 bytes at offset 22) does not lie inside"),
         # The second entry would overlap the first image, which then starts inside the directory.
         ("count larger than entries", ico(DIB, count=2), "image 1 (80 bytes at offset 22)"),

@@ -107,14 +107,17 @@ class ResourcesTest(unittest.TestCase):
                 image = self.resource(peimage.RT_ICON, number)
                 self.assertEqual(image, ico_data, "image differs from the icon file")
                 width, height, colours, reserved, planes, bits, size, identifier = entry
-                self.assertEqual((width, height, bits), (ico_fields[0], ico_fields[1], ico_fields[5]))
+                ico_width, ico_height, _, _, _, ico_bits, _, _ = ico_fields
+                self.assertEqual((width, height, bits), (ico_width, ico_height, ico_bits))
                 self.assertEqual((colours, reserved, planes), (0, 0, 1))
                 self.assertEqual((size, identifier), (len(image), number))
 
     def test_manifest_text_form(self):
         manifest = self.resource(peimage.RT_MANIFEST, 1)
         identity_name = (self.name + ".exe").encode()
-        self.assertEqual(len(manifest) - len(identity_name), DEFAULT_MANIFEST_SIZE - len(b"app.exe"))
+        self.assertEqual(
+            len(manifest) - len(identity_name), DEFAULT_MANIFEST_SIZE - len(b"app.exe")
+        )
         self.assertTrue(
             manifest.startswith(b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'),
             "XML declaration (and no byte-order mark) expected first",
@@ -154,7 +157,9 @@ class ResourcesTest(unittest.TestCase):
             ("description", description.text, "QVP application process"),
             (
                 "common controls",
-                self.only_path(dependency, ["dependentAssembly", "assemblyIdentity"], ASM_V1).attrib,
+                self.only_path(
+                    dependency, ["dependentAssembly", "assemblyIdentity"], ASM_V1
+                ).attrib,
                 {
                     "type": "win32",
                     "name": "Microsoft.Windows.Common-Controls",
