@@ -65,7 +65,7 @@ class IconCheckTest(unittest.TestCase):
         ("a .bmp file", b"BM" + bytes(60), "it does not begin with an icon directory"),
         ("cursor file", struct.pack("<HHH", 0, 2, 1) + bytes(16), "it does not begin with an icon"),
         ("no image", ico(), "its directory lists no image"),
-        ("truncated directory", ico(DIB)[:20], "lists 1 images but the file ends inside it"),
+        ("truncated directory", ico(DIB)[:20], "the file ends inside its directory of images"),
         ("image cut off", ico(DIB)[:-1], "image 1 (80 bytes at offset 22) does not lie inside"),
         # The second entry would overlap the first image, which then starts inside the directory.
         ("count larger than entries", ico(DIB, count=2), "image 1 (80 bytes at offset 22)"),
