@@ -51,8 +51,8 @@ struct KernelHandleTraits {
     static void close(Handle handle) { CloseHandle(handle); }
 };
 
-// Toolhelp snapshots, whose "no handle" value is INVALID_HANDLE_VALUE.
-struct SnapshotTraits {
+// Files and Toolhelp snapshots, whose "no handle" value is INVALID_HANDLE_VALUE.
+struct FileHandleTraits {
     using Handle = HANDLE;
     static Handle invalid() { return INVALID_HANDLE_VALUE; }
     static void close(Handle handle) { CloseHandle(handle); }
@@ -62,7 +62,8 @@ using ScopedFindHandle = ScopedHandle<FindHandleTraits>;
 using ScopedModule = ScopedHandle<ModuleTraits>;
 using ScopedRegistryKey = ScopedHandle<RegistryKeyTraits>;
 using ScopedKernelHandle = ScopedHandle<KernelHandleTraits>;
-using ScopedSnapshot = ScopedHandle<SnapshotTraits>;
+using ScopedFile = ScopedHandle<FileHandleTraits>;
+using ScopedSnapshot = ScopedHandle<FileHandleTraits>;
 
 // GetProcAddress gives a generic function pointer; this is the one place it becomes a typed one.
 template <typename Function> Function procAddress(HMODULE module, const char* name) {

@@ -17,13 +17,6 @@ namespace {
 
 constexpr char reportOption[] = "--report";
 
-struct FileTraits {
-    using Handle = HANDLE;
-    static Handle invalid() { return INVALID_HANDLE_VALUE; }
-    static void close(Handle handle) { CloseHandle(handle); }
-};
-using ScopedFile = ScopedHandle<FileTraits>;
-
 // The launcher's texts are UTF-8; the wide forms make console and file output independent of
 // the code pages in force.
 std::wstring wideFromUtf8(const std::string& text) {

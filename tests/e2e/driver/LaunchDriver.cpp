@@ -36,13 +36,6 @@ namespace {
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
-struct FileTraits {
-    using Handle = HANDLE;
-    static Handle invalid() { return INVALID_HANDLE_VALUE; }
-    static void close(Handle handle) { CloseHandle(handle); }
-};
-using ScopedFile = ScopedHandle<FileTraits>;
-
 std::wstring wideFromUtf8(const std::string& text) {
     if (text.empty()) {
         return std::wstring();
