@@ -57,6 +57,8 @@ protected:
 
 private:
     bool resolveHome();
+    void applyConfigSetting(char* cursor);
+    bool resolveDirectory(const char* value, bool forCache, std::string& directory);
     std::string platformLibraryDirectory();
     void fillArguments(ArgList& args, int argc, char** argv, unsigned parentPid);
 };
