@@ -2,6 +2,7 @@
 // launcher class changes names, keys and the way the installation is found.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class ArgList;
@@ -56,9 +57,10 @@ protected:
     bool userDirOnCommandLine = false;
 
 private:
-    bool resolveHome();
+    std::string platformClusterPath();
+    void fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid);
+    void enterLaunchDirectory(ArgList& args);
     void applyConfigSetting(char* cursor);
     bool resolveDirectory(const char* value, bool forCache, std::string& directory);
-    std::string platformLibraryDirectory();
-    void fillArguments(ArgList& args, int argc, char** argv, unsigned parentPid);
+    bool resolveHome();
 };

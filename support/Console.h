@@ -12,3 +12,10 @@ bool findParentProcessId(std::uint32_t& parentPid);
 void useUtf8Console();
 void writeToConsole(const char* text);
 bool hasConsoleWindow();
+
+// Written to the parent's console after attaching to it.
+constexpr char consoleNotice[] =
+    "\n\nThe launcher has determined that the parent process has a console and will reuse it for "
+    "its own console output.\nClosing the console will result in termination of the running "
+    "program.\nUse '--console suppress' to suppress console output.\nUse '--console new' to "
+    "create a separate console window.\n";
