@@ -54,13 +54,14 @@ class DemoPlatformTests(unittest.TestCase):
         if not exe.exists():
             shutil.copyfile(cfg.launcher, exe)
         tree.exe = exe
-        result = tree.launch(["from the command line"])
+        result = tree.launch(["from the command line", "--report", "demo-report.txt"])
         self.assertEqual(result.exit_code, 0)
         self.assertEqual(result.dialogs, [])
         report = (tree.base / "demo-report.txt").read_text(encoding="utf-8")
         for expected in ('"--clusters"', f'"{win_path(tree.base / "demo")}"', '"--userdir"',
                          f'\\{name}\\dev"', '"-J-Xms24m"', '"-J-Xmx512m"',
-                         '"from the command line"', f"Current directory: {win_path(tree.base)}"):
+                         '-J-Dsample.greeting=hello world', '"from the command line"',
+                         f"Current directory: {win_path(tree.base)}"):
             with self.subTest(expected=expected):
                 self.assertIn(expected, report)
 
