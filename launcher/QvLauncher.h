@@ -60,4 +60,7 @@ private:
     std::string platformClusterPath();
     void fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid);
     void enterLaunchDirectory(ArgList& args);
+    void applyConfigSetting(char* cursor);
+    bool resolveDirectory(const char* value, bool forCache, std::string& directory);
+    bool resolveHome();
 };

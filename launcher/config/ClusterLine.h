@@ -1,0 +1,17 @@
+// The text rules of the cluster list: cluster-file lines and the extra-clusters value. No
+// Windows dependency.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The entry of one cluster-file line: leading white space skipped, cut at the first tab, CR or
+// LF. False for a line that is then empty or begins with "#".
+bool clusterEntry(const std::string& line, std::string& entry);
+
+// True when the entry's last path component begins with "platform". The component follows the
+// last backslash; only an entry without any backslash is split at its last slash.
+bool isPlatformEntry(const std::string& entry);
+
+// The maximal runs of characters other than ";", in order; no empty pieces, nothing trimmed.
+std::vector<std::string> splitClusterList(const std::string& value);

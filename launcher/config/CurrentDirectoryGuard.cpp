@@ -1,0 +1,29 @@
+#include "launcher/config/CurrentDirectoryGuard.h"
+
+#include "support/Diagnostics.h"
+#include "support/FileSystem.h"
+#include "support/WinApi.h"
+
+// The saved directory grows to fit: a start directory longer than the Windows path limit in
+// bytes (non-ASCII names under UTF-8) must still be put back, not silently kept as the target.
+void CurrentDirectoryGuard::enterDirectory(const char* target) {
+    saved.clear();
+    if (!currentDirectory(saved)) {
+        reportFailure(true, false, "Failed to get current directory");
+        saved.clear();
+        return;
+    }
+    if (!SetCurrentDirectoryA(target)) {
+        reportFailure(true, true, "Failed to set current directory to \"%s\"", target);
+        saved.clear();
+    }
+}
+
+void CurrentDirectoryGuard::leaveDirectory() {
+    if (saved.empty()) {
+        return;
+    }
+    if (!SetCurrentDirectoryA(saved.c_str())) {
+        reportFailure(true, true, "Failed to set current directory to \"%s\"", saved.c_str());
+    }
+}

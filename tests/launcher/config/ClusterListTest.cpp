@@ -1,0 +1,125 @@
+#include "tests/launcher/config/ConfigTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// An installation BASE with its cluster file, and a start directory elsewhere, as when the
+// launcher is started from a shortcut or a shell in another directory.
+class ClusterListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = directory.makeDirectory("inst");
+        launcher.baseDir = base;
+        start = directory.makeDirectory("elsewhere");
+        previous = currentDirectoryForTest();
+        changeDirectoryForTest(start);
+    }
+    void TearDown() override { changeDirectoryForTest(previous); }
+
+    void writeClusters(const std::string& content) {
+        directory.write("inst\\etc\\quorvane.clusters", content);
+    }
+
+    TemporaryDirectory directory;
+    TraceCapture trace{directory};
+    TestLauncher launcher;
+    std::string base;
+    std::string start;
+    std::string previous;
+};
+
+TEST_F(ClusterListTest, EntriesResolveAgainstTheBaseDirectory) {
+    writeClusters("# comment\n"
+                  "\n"
+                  "   \t\n"
+                  "ide\tthe IDE\r\n"
+                  "  java  \n"
+                  "ide\n"
+                  "extra/sub/../mods\n"
+                  "platform\n"
+                  "platform9\n"
+                  "Platform\n"
+                  "C:\\absolute\n");
+    ASSERT_TRUE(launcher.readClusterFile());
+
+    // The platform cluster is taken as written; the second platform entry is a cluster.
+    EXPECT_EQ(launcher.platformCluster, "platform");
+    EXPECT_EQ(launcher.clusters, base + "\\ide;" + base + "\\java;" + base + "\\ide;" + base +
+                                     "\\extra\\mods;" + base + "\\platform9;" + base +
+                                     "\\Platform;C:\\absolute");
+    EXPECT_EQ(currentDirectoryForTest(), start);
+    EXPECT_TRUE(trace.contains("addCluster:   java  ") || trace.contains("addCluster: java  "));
+}
+
+TEST_F(ClusterListTest, PlatformAlreadyKnownMakesEveryEntryACluster) {
+    launcher.platformCluster = "C:\\found\\platform";
+    writeClusters("platform\n");
+    ASSERT_TRUE(launcher.readClusterFile());
+
+    EXPECT_EQ(launcher.platformCluster, "C:\\found\\platform");
+    EXPECT_EQ(launcher.clusters, base + "\\platform");
+}
+
+TEST_F(ClusterListTest, ExtraClustersFollowTheFileEntries) {
+    writeClusters("one\n");
+    ASSERT_TRUE(launcher.readClusterFile());
+    launcher.extraClusters = ";;two;;;C:/three;";
+    launcher.addExtraClusters();
+
+    EXPECT_EQ(launcher.clusters, base + "\\one;" + base + "\\two;C:\\three");
+    EXPECT_EQ(currentDirectoryForTest(), start);
+}
+
+TEST_F(ClusterListTest, CommentsOnlyGiveNoClusters) {
+    writeClusters("# nothing\n\n  # here\n");
+    ASSERT_TRUE(launcher.readClusterFile());
+    EXPECT_EQ(launcher.clusters, "");
+}
+
+// Cutting a long entry to the path limit could leave a shorter path that still resolves, and a
+// cluster that was never written would be added.
+TEST_F(ClusterListTest, EntriesTooLongAreRefusedNotCut) {
+    const std::string tooLong = "C:\\" + std::string(300, 'a');
+    const std::string resolvesTooLong = std::string(250, 'b');
+    writeClusters("first\n" + tooLong + "\n" + resolvesTooLong + "\n" + "last\n");
+    ASSERT_TRUE(launcher.readClusterFile());
+
+    EXPECT_EQ(launcher.clusters, base + "\\first;" + base + "\\last");
+    EXPECT_TRUE(trace.contains("Invalid cluster path: " + tooLong + "\n") ||
+                trace.contains("Invalid cluster path: " + tooLong + "\r\n"));
+    EXPECT_TRUE(trace.contains("Invalid cluster path: " + resolvesTooLong));
+}
+
+TEST_F(ClusterListTest, ALongLineIsOneEntry) {
+    const std::string entry = std::string(5000, 'c');
+    writeClusters(entry + "\nnext\n");
+    ASSERT_TRUE(launcher.readClusterFile());
+
+    // Refused as one entry too long, never split into two clusters.
+    EXPECT_EQ(launcher.clusters, base + "\\next");
+}
+
+TEST_F(ClusterListTest, MissingFileFails) {
+    launcher.clusters = "stale";
+    EXPECT_FALSE(launcher.readClusterFile());
+
+    EXPECT_EQ(launcher.clusters, "");
+    EXPECT_TRUE(
+        trace.contains("Cannot open file \"" + base + "\\etc\\quorvane.clusters\" for reading. "));
+}
+
+// A base directory that cannot be made current leaves the start directory current and nothing
+// to put back.
+TEST_F(ClusterListTest, UnreachableBaseResolvesAgainstTheCurrentDirectory) {
+    launcher.baseDir = base + "\\missing";
+    launcher.addCluster("rel");
+
+    EXPECT_EQ(launcher.clusters, start + "\\rel");
+    EXPECT_EQ(currentDirectoryForTest(), start);
+    EXPECT_TRUE(trace.contains("Failed to set current directory to \"" + base + "\\missing\""));
+}
+
+} // namespace
