@@ -62,7 +62,7 @@ using ScopedFindHandle = ScopedHandle<FindHandleTraits>;
 using ScopedModule = ScopedHandle<ModuleTraits>;
 using ScopedRegistryKey = ScopedHandle<RegistryKeyTraits>;
 using ScopedKernelHandle = ScopedHandle<KernelHandleTraits>;
-using ScopedFile = ScopedHandle<FileHandleTraits>;
+using ScopedFileHandle = ScopedHandle<FileHandleTraits>;
 using ScopedSnapshot = ScopedHandle<FileHandleTraits>;
 
 // GetProcAddress gives a generic function pointer; this is the one place it becomes a typed one.

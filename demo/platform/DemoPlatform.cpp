@@ -79,7 +79,7 @@ std::string buildReport(int argc, char** argv, const char* helpText) {
 }
 
 void writeToConsole(const std::string& report) {
-    ScopedFile console(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+    ScopedFileHandle console(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                    nullptr));
     if (!console.valid()) {

@@ -261,7 +261,7 @@ std::string trimmedRow(const std::wstring& row) {
 
 // The screen buffer as text; CONOUT$ reaches it even when standard output is redirected.
 bool readScreen(std::string& text) {
-    ScopedFile screen(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+    ScopedFileHandle screen(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                   nullptr));
     if (!screen.valid()) {
