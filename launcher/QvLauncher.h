@@ -2,6 +2,7 @@
 // launcher class changes names, keys and the way the installation is found.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class ArgList;
@@ -56,7 +57,7 @@ protected:
     bool userDirOnCommandLine = false;
 
 private:
-    bool resolveHome();
-    std::string platformLibraryDirectory();
-    void fillArguments(ArgList& args, int argc, char** argv, unsigned parentPid);
+    std::string platformClusterPath();
+    void fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid);
+    void enterLaunchDirectory(ArgList& args);
 };

@@ -7,7 +7,7 @@ template <typename Traits> class ScopedHandle {
 public:
     using Handle = typename Traits::Handle;
 
-    explicit ScopedHandle(Handle handle = Traits::invalid()) : handle(handle) {}
+    explicit ScopedHandle(Handle owned = Traits::invalid()) : handle(owned) {}
     ~ScopedHandle() { reset(); }
     ScopedHandle(const ScopedHandle&) = delete;
     ScopedHandle& operator=(const ScopedHandle&) = delete;

@@ -1,0 +1,84 @@
+#include "launcher/InstallationLayout.h"
+
+#include "launcher/AppLauncher.h"
+#include "launcher/InstallationPath.h"
+#include "launcher/handoff/StartPlatform.h"
+#include "support/Diagnostics.h"
+#include "support/FileSystem.h"
+#include "support/ScopedHandle.h"
+
+std::uint32_t localeAnsiCodePage(LCID lcid) {
+    std::uint32_t codePage = 0;
+    int written = GetLocaleInfoA(lcid, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                                 reinterpret_cast<char*>(&codePage), sizeof codePage);
+    return written == sizeof codePage ? codePage : 0;
+}
+
+namespace {
+
+// Shows in the trace which code page narrow text is in; nothing depends on these values.
+void traceCodePages() {
+    traceMessage("ANSI code page per GetACP()              : %d", static_cast<int>(GetACP()));
+    traceMessage("ANSI code page per GetConsoleCP()        : %d", static_cast<int>(GetConsoleCP()));
+    traceMessage("ANSI code page for GetThreadLocale()     : %d",
+                 static_cast<int>(localeAnsiCodePage(GetThreadLocale())));
+    traceMessage("ANSI code page for GetUserDefaultLCID()  : %d",
+                 static_cast<int>(localeAnsiCodePage(GetUserDefaultLCID())));
+    traceMessage("ANSI code page for GetSystemDefaultLCID(): %d",
+                 static_cast<int>(localeAnsiCodePage(GetSystemDefaultLCID())));
+}
+
+bool isDirectory(const WIN32_FIND_DATAA& entry) {
+    return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+} // namespace
+
+bool QvLauncher::locateInstallation() {
+    std::string executable = moduleFilePath();
+    traceMessage("Executable: %s", executable.c_str());
+    std::string binDir;
+    std::string fileName;
+    if (!splitAtLastBackslash(executable, binDir, fileName)) {
+        return false;
+    }
+    appName = applicationNameOf(fileName);
+    traceMessage("Application name: %s", appName.c_str());
+    std::string base;
+    std::string binName;
+    if (!splitAtLastBackslash(binDir, base, binName)) {
+        return false;
+    }
+    traceCodePages();
+    baseDir = base;
+    traceMessage("Base dir: %s", baseDir.c_str());
+    return true;
+}
+
+bool AppLauncher::locateInstallation() {
+    if (!QvLauncher::locateInstallation()) {
+        return false;
+    }
+    std::string pattern = baseDir + "\\platform*";
+    WIN32_FIND_DATAA entry = {};
+    ScopedFindHandle search(FindFirstFileA(pattern.c_str(), &entry));
+    if (!search.valid()) {
+        reportFailure(false, true, "Cannot find 'platform*' folder!");
+        return false;
+    }
+    do {
+        if (!isDirectory(entry)) {
+            continue;
+        }
+        std::string candidate = baseDir + "\\" + entry.cFileName;
+        if (fileExists((candidate + platformLibrarySuffix).c_str())) {
+            platformCluster = candidate;
+            break;
+        }
+    } while (FindNextFileA(search.get(), &entry));
+    if (platformCluster.empty()) {
+        reportFailure(false, true, "Cannot find valid 'platform*' folder!");
+        return false;
+    }
+    return true;
+}

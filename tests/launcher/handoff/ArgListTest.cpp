@@ -1,0 +1,86 @@
+#include "launcher/handoff/ArgList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> tokens(const char* text) {
+    ArgList list(0);
+    list.addFromText(text);
+    return std::vector<std::string>(list.data(), list.data() + list.count());
+}
+
+} // namespace
+
+TEST(ArgListTokenizer, SplitsByTheRulesOfQuotesAndSeparators) {
+    using Tokens = std::vector<std::string>;
+    struct Row {
+        const char* text;
+        Tokens expected;
+    } rows[] = {
+        {"", {}},
+        {" \t\r\n ", {}},
+        {"a b", {"a", "b"}},
+        {"a \t\r\n  b", {"a", "b"}},
+        {"\"\"", {}},
+        {"\"\" word", {"", "word"}},
+        {"a\"b c\"d", {"ab cd"}},
+        {"-Xmx512m \"-Dname=a b\"", {"-Xmx512m", "-Dname=a b"}},
+        {"open \"rest of  text", {"open", "rest of  text"}},
+        {"open \"", {"open"}},
+        {"a\\\"b c\"", {"a\\b c"}},
+        {"back\\slash", {"back\\slash"}},
+        {"v\vt\ff", {"v\vt\ff"}},
+        {"caf\xc3\xa9 \xe6\x97\xa5", {"caf\xc3\xa9", "\xe6\x97\xa5"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(tokens(row.text), row.expected);
+    }
+}
+
+TEST(ArgListTokenizer, KeepsATokenLongerThanOneKilobyteWhole) {
+    std::string longToken(5000, 'x');
+    EXPECT_EQ(tokens(("a " + longToken + " b").c_str()),
+              (std::vector<std::string>{"a", longToken, "b"}));
+}
+
+TEST(ArgList, GrowsByHalfPlusOneAndKeepsItsArguments) {
+    ArgList list(0);
+    EXPECT_EQ(list.count(), 0);
+    std::vector<int> capacities;
+    for (int i = 0; i < 5; ++i) {
+        list.add(std::to_string(i).c_str());
+        capacities.push_back(list.slots());
+    }
+    EXPECT_EQ(capacities, (std::vector<int>{1, 2, 4, 4, 7}));
+
+    ArgList fifty(50);
+    for (int i = 0; i < 51; ++i) {
+        fifty.add(std::to_string(i).c_str());
+    }
+    EXPECT_EQ(fifty.slots(), 76);
+    ASSERT_EQ(fifty.count(), 51);
+    for (int i = 0; i < 51; ++i) {
+        EXPECT_EQ(fifty.data()[i], std::to_string(i));
+    }
+    for (int i = 51; i < 76; ++i) {
+        EXPECT_EQ(fifty.data()[i], nullptr);
+    }
+}
+
+TEST(ArgList, CopiesWhatItIsGiven) {
+    char text[] = "original";
+    ArgList list(2);
+    EXPECT_EQ(list.data()[0], nullptr);
+    EXPECT_EQ(list.data()[1], nullptr);
+    list.add(text);
+    list.add("");
+    text[0] = 'X';
+    EXPECT_STREQ(list.data()[0], "original");
+    EXPECT_NE(list.data()[0], text);
+    EXPECT_STREQ(list.data()[1], "");
+}
