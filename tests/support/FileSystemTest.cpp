@@ -1,0 +1,98 @@
+#include "support/FileSystem.h"
+
+#include "tests/support/ScopedTempDir.h"
+
+#include <gtest/gtest.h>
+
+TEST(ExistenceTests, AnswerForTheFirstMatch) {
+    ScopedTempDir dir;
+    dir.write("file.txt", "x");
+    std::filesystem::create_directories(dir / "folder");
+    EXPECT_TRUE(directoryExists((dir / "folder").c_str()));
+    EXPECT_FALSE(directoryExists((dir / "file.txt").c_str()));
+    EXPECT_FALSE(directoryExists((dir / "missing").c_str()));
+    EXPECT_TRUE(directoryExists((dir / "fold*").c_str()));
+    EXPECT_TRUE(fileExists((dir / "folder").c_str()));
+    EXPECT_TRUE(fileExists((dir / "file.txt").c_str()));
+    EXPECT_TRUE(fileExists((dir / "f*.txt").c_str()));
+    EXPECT_FALSE(fileExists((dir / "missing").c_str()));
+}
+
+TEST(MakeAbsolutePath, ResolvesAgainstTheCurrentDirectory) {
+    ScopedTempDir dir;
+    ScopedCurrentDirectory inside(dir.str());
+    struct Row {
+        std::string path;
+        std::string absolute;
+    } rows[] = {
+        {"a/b\\c", dir / "a\\b\\c"},
+        {"a/./b/../c", dir / "a\\c"},
+        {".", dir.str()},
+        {"C:/x/y", "C:\\x\\y"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        std::string path = row.path;
+        ASSERT_TRUE(makeAbsolutePath(path));
+        EXPECT_EQ(path, row.absolute);
+    }
+}
+
+TEST(MakeAbsolutePath, RefusesAPathThatDoesNotFitInsteadOfCuttingIt) {
+    ScopedTempDir dir;
+    ScopedCurrentDirectory inside(dir.str());
+    struct Row {
+        std::string path;
+        std::size_t capacity;
+    } rows[] = {
+        {"C:\\" + std::string(300, 'x'), maxPathBytes},
+        {std::string(250, 'x'), maxPathBytes}, // fits, but its absolute form does not
+        {"C:\\abcdef", 8},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path.size());
+        std::string path = row.path;
+        EXPECT_FALSE(makeAbsolutePath(path, row.capacity));
+        EXPECT_EQ(path, row.path);
+    }
+    std::string fits = "C:\\" + std::string(255, 'x');
+    EXPECT_TRUE(makeAbsolutePath(fits));
+}
+
+TEST(ModuleFilePath, IsTheFullPathOfTheRunningProgram) {
+    std::string path = moduleFilePath();
+    EXPECT_EQ(path.substr(path.size() - 12), "unit_win.exe");
+    EXPECT_EQ(path[1], ':');
+}
+
+TEST(CurrentDirectory, GrowsToFitALongDirectory) {
+    ScopedTempDir dir;
+    std::string deep =
+        dir / (std::string(120, 'a') + "\\" + std::string(120, 'b') + "\\" + std::string(120, 'c'));
+    std::filesystem::create_directories(deep);
+    ScopedCurrentDirectory inside(deep);
+    std::string current;
+    ASSERT_TRUE(currentDirectory(current));
+    if (current != deep) {
+        GTEST_SKIP() << "this system cannot make a directory of " << deep.size()
+                     << " bytes current";
+    }
+    EXPECT_GT(current.size(), maxPathBytes);
+}
+
+TEST(CreateDirectories, CreatesTheLevelsBeforeTheLastBackslash) {
+    ScopedTempDir dir;
+    ScopedCurrentDirectory inside(dir.str());
+    EXPECT_TRUE(createDirectories("one\\two\\three"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "one\\two"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "one\\two\\three"));
+    EXPECT_TRUE(createDirectories((dir / "one\\two\\three\\").c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "one\\two\\three"));
+}
+
+TEST(CreateDirectories, FailsOnALevelThatCannotBeCreatedOrDoesNotFit) {
+    ScopedTempDir dir;
+    dir.write("file", "x");
+    EXPECT_FALSE(createDirectories((dir / "file\\sub\\").c_str()));
+    EXPECT_FALSE(createDirectories((dir / std::string(300, 'x') + "\\").c_str()));
+}

@@ -1,0 +1,20 @@
+# The release: one ZIP archive of the sample installation that `cmake --install` lays out
+# (bin\NAME.exe, etc\NAME.clusters, etc\NAME.conf, platform\lib\qvexec.dll, the demo cluster
+# and the packaging guide), under one top directory that a packager unpacks and renames.
+#
+#   cmake --build build/win32 --target package   ->  build/win32/release/NAME-win32.zip
+
+install(FILES "${CMAKE_SOURCE_DIR}/docs/packaging.md" DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME "${LAUNCHER_NAME}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Sample installation of the ${LAUNCHER_NAME} launcher")
+set(CPACK_PACKAGE_FILE_NAME "${LAUNCHER_NAME}-win32")
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/release")
+# The executable is already stripped at link time; the archive holds the very bytes built.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_SOURCE_GENERATOR ZIP)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "__pycache__")
+include(CPack)

@@ -1,0 +1,78 @@
+# Checks that a file is an icon the resource compiler can link into the launcher: an .ico
+# directory with at least one image, each image inside the file and stored as a bitmap with a
+# 40-byte header or as PNG. A bad file ends the configuration with a message naming the file
+# and the fault, instead of a resource compiler error or an executable without its icon.
+#
+# As a script: cmake -DICON=path/to/file.ico -P CheckIcon.cmake
+
+# Little-endian unsigned number of `size` bytes at byte `offset` of a hex dump.
+function(_icon_number hex offset size out)
+    set(value "")
+    math(EXPR last "${size} - 1")
+    foreach(index RANGE ${last} 0 -1)
+        math(EXPR at "(${offset} + ${index}) * 2")
+        string(SUBSTRING "${hex}" ${at} 2 byte)
+        string(APPEND value "${byte}")
+    endforeach()
+    math(EXPR value "0x${value}")
+    set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
+function(_icon_fault path reason)
+    message(FATAL_ERROR "LAUNCHER_ICON: \"${path}\" is not a usable icon file: ${reason}.")
+endfunction()
+
+function(check_launcher_icon path)
+    if(NOT EXISTS "${path}")
+        _icon_fault("${path}" "no such file")
+    endif()
+    if(IS_DIRECTORY "${path}")
+        _icon_fault("${path}" "it is a directory")
+    endif()
+    if(path MATCHES "\"")
+        _icon_fault("${path}"
+            "its path holds a double quote, which the resource script cannot name")
+    endif()
+    file(SIZE "${path}" size)
+    if(size LESS 6)
+        _icon_fault("${path}" "${size} bytes, too short for an icon directory")
+    endif()
+    file(READ "${path}" hex HEX)
+    _icon_number("${hex}" 0 2 reserved)
+    _icon_number("${hex}" 2 2 kind)
+    _icon_number("${hex}" 4 2 count)
+    if(NOT reserved EQUAL 0 OR NOT kind EQUAL 1)
+        _icon_fault("${path}" "it does not begin with an icon directory (reserved 0, type 1)")
+    endif()
+    if(count EQUAL 0)
+        _icon_fault("${path}" "its directory lists no image")
+    endif()
+    math(EXPR images_start "6 + 16 * ${count}")
+    if(size LESS images_start)
+        _icon_fault("${path}" "the file ends inside its directory of images")
+    endif()
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+        math(EXPR size_field "6 + 16 * ${index} + 8")
+        math(EXPR offset_field "6 + 16 * ${index} + 12")
+        math(EXPR number "${index} + 1")
+        _icon_number("${hex}" ${size_field} 4 bytes)
+        _icon_number("${hex}" ${offset_field} 4 offset)
+        math(EXPR end "${offset} + ${bytes}")
+        if(bytes LESS 8 OR offset LESS images_start OR end GREATER size)
+            _icon_fault("${path}"
+                "image ${number} (${bytes} bytes at offset ${offset}) does not lie inside the file")
+        endif()
+        _icon_number("${hex}" ${offset} 4 header)
+        math(EXPR at "${offset} * 2")
+        string(SUBSTRING "${hex}" ${at} 16 signature)
+        if(NOT header EQUAL 40 AND NOT signature STREQUAL "89504e470d0a1a0a")
+            _icon_fault("${path}"
+                "image ${number} is neither a bitmap with a 40-byte header nor PNG")
+        endif()
+    endforeach()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    check_launcher_icon("${ICON}")
+endif()

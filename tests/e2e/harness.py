@@ -1,0 +1,410 @@
+"""End-to-end harness: real installation trees, one real launch each, under Wine.
+
+API (everything a test needs; the rest of this module is detail):
+
+    config()                      paths of the built pieces (Config: launcher, driver,
+                                  fixture(variant), demo_platform, tmp_dir, wineprefix,
+                                  build_dir, cmake)
+    win_path(path) -> str         Windows form of a Unix path: /x/y -> Z:\\x\\y
+
+    Installation(name="myapp", fixture="cdecl")
+        A fresh tree under the build tree's tmp dir, removed by close() (or use `with`):
+            ROOT/start/                       default start directory of a launch
+            ROOT/base/bin/NAME.exe            copy of the built launcher
+            ROOT/base/etc/NAME.clusters       empty
+            ROOT/base/platform/lib/qvexec.dll the chosen fixture variant
+        fixture is "cdecl", "stdcall", "noentry" or None (no platform directory at all).
+        .root, .base, .start, .name, .exe          Paths (and the name)
+        .write(rel, content)       write a file below BASE (str is UTF-8), dirs created
+        .remove(rel)               remove a file or a directory tree below BASE
+        .add_platform(dirname, fixture="cdecl")    another BASE/<dirname>/lib/qvexec.dll
+        .set_return(value, platform="platform")    what that fixture's startPlatform returns
+        .launch(args=(), cwd=None, env=None, detached=True, trace=None, console=False,
+                timeout=60) -> LaunchResult
+            args     list of str (UTF-8) or bytes; DRIVER_PID stands for the process id
+                     of the driver (the launcher's parent), which is known only there
+            cwd      start directory (Unix path; default .start)
+            env      {NAME: value or None}: set or remove variables of the child's
+                     environment (it starts from the driver's; Wine sets USERPROFILE there)
+            detached True: DETACHED_PROCESS (no console, as from the desktop); False: flags 0
+            trace    Unix path of the trace file the arguments name, read back after the run
+            console  run the driver on a pseudo-terminal, so that it has a console
+
+    LaunchResult
+        .exit_code        signed 32-bit exit code of the launcher
+        .record           Record, or None when startPlatform was never called
+        .dialogs          list of Dialog(text: bytes, caption: bytes, style: int,
+                          truncated: bool) in the order shown; [] when none appeared
+        .trace            bytes of the trace file, or None (no trace path, or no file)
+        .driver_pid       process id of the launcher's parent (for "--la_ppid")
+        .console_text     str: the driver's screen after the launch (console mode), else None
+        .console_output_cp, .console_input_cp   the driver's console code pages, or None
+    Record
+        .argv (list of bytes), .help_text (bytes or None), .cwd (bytes), .pid,
+        .platform_dir (Path of the platform directory whose library ran),
+        .has_console_window (True, False, or None when GetConsoleWindow is missing),
+        .console_output_cp, .console_cp, .acp
+        .console_processes (processes attached to the platform's console; 0 for none)
+
+Dialogs are seen through Wine's relay trace of user32.MessageBoxA: the registry limits the
+relay trace to that one function (set once per prefix), the child gets WINEDEBUG=+relay, and
+the driver's standard error, which Wine writes the trace to, goes to a file of its own.
+
+The wineserver of the prefix is started persistently by test.sh to save start-up time; if none
+runs, Wine starts one for each launch and everything works, only slower.
+"""
+
+import fcntl
+import json
+import os
+import re
+import shlex
+import shutil
+import struct
+import subprocess
+import tempfile
+from dataclasses import dataclass, field
+from pathlib import Path
+from typing import Dict, List, Optional, Sequence, Union
+
+_HERE = Path(__file__).resolve().parent
+_DEFAULT_CONFIG = _HERE.parents[1] / "build" / "win32" / "tests" / "e2e" / "e2e-config.json"
+
+
+@dataclass(frozen=True)
+class Config:
+    launcher: Path
+    driver: Path
+    fixture_dir: Path
+    tmp_dir: Path
+    wineprefix: Path
+    demo_platform: Path
+    build_dir: Path
+    cmake: Path
+
+    def fixture(self, variant: str) -> Path:
+        return self.fixture_dir / f"recording-platform-{variant}.dll"
+
+
+_config: Optional[Config] = None
+
+
+def config() -> Config:
+    """Reads the file that the build generates (E2E_CONFIG, else the win32 preset's)."""
+    global _config
+    if _config is None:
+        path = Path(os.environ.get("E2E_CONFIG", _DEFAULT_CONFIG))
+        values = json.loads(path.read_text(encoding="utf-8"))
+        _config = Config(**{key: Path(value) for key, value in values.items()})
+    return _config
+
+
+def win_path(path: Union[str, Path]) -> str:
+    """The path as a Windows program sees it: Wine maps the Unix root to drive Z:."""
+    return "Z:" + str(Path(path).absolute()).replace("/", "\\")
+
+
+@dataclass(frozen=True)
+class Dialog:
+    text: bytes
+    caption: bytes
+    style: int
+    truncated: bool = False
+
+
+@dataclass
+class Record:
+    argv: List[bytes]
+    help_text: Optional[bytes]
+    cwd: bytes
+    pid: int
+    has_console_window: Optional[bool]
+    console_output_cp: int
+    console_cp: int
+    acp: int
+    console_processes: int
+    platform_dir: Path
+
+
+@dataclass
+class LaunchResult:
+    exit_code: Optional[int]
+    record: Optional[Record]
+    dialogs: List[Dialog]
+    trace: Optional[bytes]
+    driver_pid: int
+    console_text: Optional[str] = None
+    console_output_cp: Optional[int] = None
+    console_input_cp: Optional[int] = None
+    wine_stderr: bytes = field(default=b"", repr=False)
+
+
+DRIVER_PID = object()
+"""An argument of launch() that the driver replaces by its own process id."""
+
+
+class HarnessError(RuntimeError):
+    """The launch itself could not be carried out (not a finding about the launcher)."""
+
+
+# --- Wine -------------------------------------------------------------------------------
+
+
+def _wine_environment() -> Dict[str, str]:
+    env = dict(os.environ)
+    env["WINEPREFIX"] = str(config().wineprefix)
+    env["WINEDEBUG"] = "-all"
+    env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
+    return env
+
+
+def _prepare_prefix() -> None:
+    """Creates the prefix and limits the relay trace to the dialog function, once per prefix;
+    the lock keeps test processes that start together from doing it at the same time."""
+    prefix = config().wineprefix
+    prefix.parent.mkdir(parents=True, exist_ok=True)
+    marker = prefix / ".e2e-relay-include"
+    with open(str(prefix) + ".lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if marker.exists():
+            return
+        subprocess.run(
+            ["wine", "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude",
+             "/t", "REG_SZ", "/d", "user32.MessageBoxA", "/f"],
+            env=_wine_environment(), check=True, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        marker.touch()
+
+
+_prefix_ready = False
+
+
+def _ensure_prefix() -> None:
+    global _prefix_ready
+    if not _prefix_ready:
+        _prepare_prefix()
+        _prefix_ready = True
+
+
+# --- request and result files of the driver ---------------------------------------------
+
+
+def _encode_fields(fields: Sequence[tuple]) -> bytes:
+    out = bytearray()
+    for key, value in fields:
+        value = value.encode("utf-8") if isinstance(value, str) else value
+        if b"\0" in value:
+            raise HarnessError(f"a NUL byte cannot be passed in {key!r}")
+        out += key.encode("ascii") + b"\0" + value + b"\0"
+    return bytes(out)
+
+
+def _decode_fields(data: bytes) -> Dict[str, bytes]:
+    parts = data.split(b"\0")[:-1]
+    return {parts[i].decode("ascii"): parts[i + 1] for i in range(0, len(parts) - 1, 2)}
+
+
+# --- the fixture's record ----------------------------------------------------------------
+
+
+class _Reader:
+    def __init__(self, data: bytes):
+        self.data, self.offset = data, 0
+
+    def number(self) -> int:
+        (value,) = struct.unpack_from("<I", self.data, self.offset)
+        self.offset += 4
+        return value
+
+    def signed(self) -> int:
+        value = self.number()
+        return value - (1 << 32) if value >= 1 << 31 else value
+
+    def text(self) -> Optional[bytes]:
+        length = self.number()
+        if length == 0xFFFFFFFF:
+            return None
+        value = self.data[self.offset:self.offset + length]
+        self.offset += length
+        return value
+
+
+def _parse_record(data: bytes, platform_dir: Path) -> Record:
+    if data[:4] != b"QVR1":
+        raise HarnessError("record.bin has no valid header")
+    reader = _Reader(data)
+    reader.offset = 4
+    argc = reader.signed()
+    argv = [reader.text() for _ in range(argc)]
+    help_text = reader.text()
+    cwd = reader.text()
+    pid = reader.number()
+    window = reader.signed()
+    return Record(argv=argv, help_text=help_text, cwd=cwd, pid=pid,
+                  has_console_window=None if window < 0 else bool(window),
+                  console_output_cp=reader.number(), console_cp=reader.number(),
+                  acp=reader.number(), console_processes=reader.number(),
+                  platform_dir=platform_dir)
+
+
+# --- dialogs from the relay trace ---------------------------------------------------------
+
+_STRING = r'"((?:[^"\\]|\\.)*)"(\.\.\.)?'
+_MESSAGE_BOX = re.compile(
+    r"Call user32\.MessageBoxA\([0-9a-fA-F]+,[0-9a-fA-F]+ " + _STRING +
+    r",[0-9a-fA-F]+ " + _STRING + r",([0-9a-fA-F]+)\)")
+_ESCAPES = {"n": b"\n", "r": b"\r", "t": b"\t", '"': b'"', "\\": b"\\", "'": b"'",
+            "a": b"\a", "b": b"\b", "f": b"\f", "v": b"\v", "0": b"\0"}
+
+
+def _unescape(text: str) -> bytes:
+    """Undoes Wine's C-style escapes: \\xNN for bytes, \\n, \\", \\\\ and the like."""
+    out = bytearray()
+    i = 0
+    while i < len(text):
+        char = text[i]
+        if char != "\\" or i + 1 == len(text):
+            out += char.encode("latin-1")
+            i += 1
+        elif text[i + 1] == "x":
+            out.append(int(text[i + 2:i + 4], 16))
+            i += 4
+        else:
+            out += _ESCAPES.get(text[i + 1], text[i + 1].encode("latin-1"))
+            i += 2
+    return bytes(out)
+
+
+def parse_dialogs(relay_log: bytes) -> List[Dialog]:
+    dialogs = []
+    for line in relay_log.decode("latin-1").splitlines():
+        match = _MESSAGE_BOX.search(line)
+        if match:
+            text, text_cut, caption, caption_cut, style = match.groups()
+            dialogs.append(Dialog(_unescape(text), _unescape(caption), int(style, 16),
+                                  bool(text_cut or caption_cut)))
+    return dialogs
+
+
+# --- installation trees -------------------------------------------------------------------
+
+
+class Installation:
+    def __init__(self, name: str = "myapp", fixture: Optional[str] = "cdecl"):
+        cfg = config()
+        cfg.tmp_dir.mkdir(parents=True, exist_ok=True)
+        self.root = Path(tempfile.mkdtemp(prefix="e2e-", dir=cfg.tmp_dir))
+        self.name = name
+        self.base = self.root / "base"
+        self.start = self.root / "start"
+        self.start.mkdir()
+        self.exe = self.base / "bin" / f"{name}.exe"
+        self.exe.parent.mkdir(parents=True)
+        shutil.copyfile(cfg.launcher, self.exe)
+        self.write(f"etc/{name}.clusters", b"")
+        if fixture is not None:
+            self.add_platform("platform", fixture)
+
+    def __enter__(self) -> "Installation":
+        return self
+
+    def __exit__(self, *exc) -> None:
+        self.close()
+
+    def close(self) -> None:
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def write(self, rel: str, content: Union[str, bytes]) -> Path:
+        path = self.base / rel
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(content.encode("utf-8") if isinstance(content, str) else content)
+        return path
+
+    def remove(self, rel: str) -> None:
+        path = self.base / rel
+        if path.is_dir() and not path.is_symlink():
+            shutil.rmtree(path)
+        else:
+            path.unlink()
+
+    def add_platform(self, dirname: str, fixture: str = "cdecl") -> Path:
+        library = self.base / dirname / "lib" / "qvexec.dll"
+        library.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(config().fixture(fixture), library)
+        return library.parent.parent
+
+    def set_return(self, value: int, platform: str = "platform") -> None:
+        self.write(f"{platform}/lib/return.txt", f"{value}\n")
+
+    def _records(self) -> List[Path]:
+        return sorted(self.base.glob("*/lib/record.bin"))
+
+    def launch(self, args: Sequence[Union[str, bytes]] = (), cwd: Optional[Path] = None,
+               env: Optional[Dict[str, Optional[str]]] = None, detached: bool = True,
+               trace: Optional[Path] = None, console: bool = False,
+               timeout: float = 60) -> LaunchResult:
+        _ensure_prefix()
+        for stale in self._records():
+            stale.unlink()
+        work = Path(tempfile.mkdtemp(prefix="launch-", dir=self.root))
+        request, result, relay = work / "request.bin", work / "result.bin", work / "relay.log"
+        fields = [("program", win_path(self.exe))]
+        fields += [("arg_driver_pid", "") if arg is DRIVER_PID else ("arg", arg) for arg in args]
+        fields += [("cwd", win_path(cwd or self.start)), ("set", "WINEDEBUG=+relay"),
+                   ("detached", "1" if detached else "0"),
+                   ("timeout", str(int(timeout * 1000)))]
+        for name, value in (env or {}).items():
+            fields.append(("unset", name) if value is None else ("set", f"{name}={value}"))
+        request.write_bytes(_encode_fields(fields))
+        _run_driver(request, result, relay, console, timeout + 30)
+        try:
+            return self._result(result, relay, trace)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+    def _result(self, result: Path, relay: Path, trace: Optional[Path]) -> LaunchResult:
+        if not result.exists():
+            raise HarnessError("the driver wrote no result; wine said:\n" +
+                               relay.read_bytes().decode("utf-8", "replace")[-2000:])
+        values = _decode_fields(result.read_bytes())
+        if "error" in values:
+            raise HarnessError("driver: " + values["error"].decode("utf-8", "replace"))
+        records = self._records()
+        if len(records) > 1:
+            raise HarnessError(f"more than one platform library ran: {records}")
+        record = (_parse_record(records[0].read_bytes(), records[0].parent.parent)
+                  if records else None)
+        relay_log = relay.read_bytes()
+        screen = values.get("screen")
+        number = lambda key: int(values[key]) if key in values else None  # noqa: E731
+        return LaunchResult(
+            exit_code=int(values["exit"]),
+            record=record,
+            dialogs=parse_dialogs(relay_log),
+            trace=trace.read_bytes() if trace is not None and trace.exists() else None,
+            driver_pid=int(values["driver_pid"]),
+            console_text=screen.decode("utf-8", "replace") if screen is not None else None,
+            console_output_cp=number("output_cp"),
+            console_input_cp=number("input_cp"),
+            wine_stderr=relay_log)
+
+
+def _run_driver(request: Path, result: Path, relay: Path, console: bool,
+                timeout: float) -> None:
+    command = ["wine", str(config().driver), win_path(request), win_path(result)]
+    env = _wine_environment()
+    try:
+        if console:
+            # Wine gives a program a console only on a terminal; script supplies one. The
+            # relay trace still goes to its own file.
+            inner = " ".join(shlex.quote(part) for part in command) + " 2>" + shlex.quote(
+                str(relay))
+            subprocess.run(["script", "-q", "-e", "-c", inner, "/dev/null"], env=env,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=timeout)
+        else:
+            with open(relay, "wb") as relay_file:
+                subprocess.run(command, env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=relay_file, timeout=timeout)
+    except subprocess.TimeoutExpired as error:
+        raise HarnessError(f"the driver did not end within {timeout} s") from error

@@ -1,0 +1,241 @@
+"""End-to-end tests of one launch: from the command line to startPlatform and back to the
+exit code, with the real launcher in a real installation tree under Wine."""
+
+import re
+import unittest
+from pathlib import Path
+
+from harness import Dialog, Installation, win_path
+
+HELP_TEXT = (b"  --console suppress    supppress console output\n"
+             b"  --console new         open new console for output\n"
+             b"\n")
+ERROR_STYLE = 0x10  # MB_OK | MB_ICONERROR
+
+
+def user_dir_argument(start: Path) -> bytes:
+    return b"-J-Dquorvane.user.dir=" + win_path(start).encode("utf-8")
+
+
+class LaunchTestCase(unittest.TestCase):
+    def installation(self, **kwargs) -> Installation:
+        installation = Installation(**kwargs)
+        self.addCleanup(installation.close)
+        return installation
+
+    def assertSingleError(self, result, pattern: bytes) -> Dialog:
+        """The launch showed exactly one "Error" dialog, whose whole text matches pattern."""
+        self.assertEqual(len(result.dialogs), 1, result.dialogs)
+        dialog = result.dialogs[0]
+        self.assertRegex(dialog.text, b"\\A(?:" + pattern + b")\\Z")
+        self.assertEqual((dialog.caption, dialog.style), (b"Error", ERROR_STYLE))
+        return dialog
+
+
+class ExitCodeTests(LaunchTestCase):
+    def test_exit_code_is_what_start_platform_returned(self):
+        tree = self.installation()
+        for value in (0, 7, -5, -1, 2147483647, -2147483648):
+            with self.subTest(value=value):
+                tree.set_return(value)
+                result = tree.launch(["--some", "arg"])
+                self.assertIsNotNone(result.record)
+                self.assertEqual(result.exit_code, value)
+                self.assertEqual(result.dialogs, [])
+
+    def test_stdcall_entry_point_gets_its_arguments_and_returns_its_value(self):
+        tree = self.installation(fixture="stdcall")
+        tree.set_return(-123456)
+        args = ["one", "two words", ""]
+        result = tree.launch(args)
+        self.assertEqual(result.record.argv,
+                         [arg.encode() for arg in args] + [user_dir_argument(tree.start)])
+        self.assertEqual(result.record.help_text, HELP_TEXT)
+        self.assertEqual(result.exit_code, -123456)
+
+
+class ArgumentVectorTests(LaunchTestCase):
+    def test_without_arguments_only_the_user_dir_property_is_passed(self):
+        tree = self.installation()
+        result = tree.launch([])
+        self.assertEqual(result.record.argv, [user_dir_argument(tree.start)])
+        self.assertEqual(result.dialogs, [])
+
+    def test_command_line_arguments_reach_the_platform_unchanged(self):
+        tree = self.installation()
+        rows = [
+            ("plain", ["alpha", "--beta", "-J-Xmx512m"]),
+            ("spaces and tabs", ["a b", " lead", "trail ", "tab\there"]),
+            ("quotes", ['say "hi"', '"', '""', 'end"']),
+            ("backslashes", ["C:\\dir\\", "\\\\server\\share", 'back\\"quote', "\\"]),
+            ("empty", ["", "x", ""]),
+            ("utf-8", ["äöü", "日本語", "€ sign", "emoji \U0001F600"]),
+            ("newline", ["two\nlines"]),
+            ("launcher options", ["--userdirx", "--la_start_appx", "--TRACE", "file"]),
+        ]
+        for name, args in rows:
+            with self.subTest(name):
+                result = tree.launch(args)
+                expected = [arg.encode("utf-8") for arg in args] + [user_dir_argument(tree.start)]
+                self.assertEqual(result.record.argv, expected)
+                self.assertEqual(result.exit_code, 0)
+                self.assertEqual(result.dialogs, [])
+
+    def test_trace_option_and_its_value_are_passed_on(self):
+        tree = self.installation()
+        trace = tree.root / "trace.txt"
+        args = ["first", "--trace", win_path(trace), "last"]
+        result = tree.launch(args, trace=trace)
+        self.assertEqual(result.record.argv,
+                         [arg.encode() for arg in args] + [user_dir_argument(tree.start)])
+        self.assertIsNotNone(result.trace, "the trace file was not written")
+
+    def test_help_text_arrives_byte_for_byte(self):
+        result = self.installation().launch([])
+        self.assertEqual(len(HELP_TEXT), 102)
+        self.assertEqual(result.record.help_text, HELP_TEXT)
+
+    def test_platform_runs_in_base_and_learns_the_start_directory(self):
+        tree = self.installation()
+        for name in ("start", "start dir with spaces", "stärt ディレクトリ"):
+            with self.subTest(name):
+                start = tree.root / name
+                start.mkdir(exist_ok=True)
+                result = tree.launch(["x"], cwd=start)
+                self.assertEqual(result.record.cwd, win_path(tree.base).encode("utf-8"))
+                self.assertEqual(result.record.argv[-1], user_dir_argument(start))
+
+    def test_installation_path_with_spaces_and_non_ascii_letters(self):
+        tree = self.installation()
+        moved = tree.root / "Prögram Fïles" / "my app"
+        moved.parent.mkdir()
+        tree.base.rename(moved)
+        tree.base = moved
+        tree.exe = moved / "bin" / tree.exe.name
+        result = tree.launch(["a"])
+        self.assertEqual(result.record.cwd, win_path(moved).encode("utf-8"))
+        self.assertEqual(result.record.argv, [b"a", user_dir_argument(tree.start)])
+        self.assertEqual(result.dialogs, [])
+
+
+class TraceFileTests(LaunchTestCase):
+    OLD = b"line of an earlier launch\r\n"
+
+    def launch_with_old_trace(self, args_around_trace):
+        """Launches with "--trace FILE" inserted where the row puts None, FILE holding OLD."""
+        tree = self.installation()
+        trace = tree.root / "launch.trace"
+        trace.write_bytes(self.OLD)
+        args = []
+        for arg in args_around_trace:
+            args += ["--trace", win_path(trace)] if arg is None else [arg]
+        return tree.launch(args, trace=trace)
+
+    def test_existing_trace_file_is_replaced_without_start_marker(self):
+        for args in ([None], ["--la_start", None, "--la_start_apps"], [None, "--la_start_AU"]):
+            with self.subTest(args=args):
+                result = self.launch_with_old_trace(args)
+                self.assertNotIn(self.OLD, result.trace)
+                self.assertIn(b"Starting platform...\r\n", result.trace)
+
+    def test_start_marker_anywhere_keeps_the_trace_file(self):
+        rows = [["--la_start_app", None], [None, "--la_start_app"], [None, "x", "--la_start_au"],
+                ["--la_start_au", "y", None]]
+        for args in rows:
+            with self.subTest(args=args):
+                result = self.launch_with_old_trace(args)
+                self.assertTrue(result.trace.startswith(self.OLD), result.trace[:200])
+                self.assertIn(b"Starting platform...\r\n", result.trace[len(self.OLD):])
+                self.assertEqual(result.exit_code, 0)
+
+    def test_trace_option_without_value_stops_the_launch(self):
+        tree = self.installation()
+        tree.set_return(5)
+        for args in (["--trace"], ["a", "b", "--trace"]):
+            with self.subTest(args=args):
+                result = tree.launch(args)
+                self.assertSingleError(result, re.escape(b'Argument is missing for "--trace" option.'))
+                self.assertEqual(result.exit_code, -1)
+                self.assertIsNone(result.record)
+
+
+class PlatformLibraryTests(LaunchTestCase):
+    def library_path(self, tree: Installation) -> bytes:
+        return re.escape((win_path(tree.base) + "\\platform/lib/qvexec.dll").encode("utf-8"))
+
+    def test_library_without_start_platform(self):
+        tree = self.installation(fixture="noentry")
+        result = tree.launch(["a"])
+        self.assertSingleError(
+            result,
+            b"Cannot start platform, failed to find startPlatform\\(\\) in " +
+            self.library_path(tree) + b" .+ \\(127\\)")
+        self.assertEqual(result.exit_code, -1)
+        # The library was loaded, but nothing of it ran.
+        self.assertIsNone(result.record)
+
+    def test_library_that_cannot_be_loaded(self):
+        rows = [("directory named qvexec.dll", lambda tree: tree.write(
+                    "platform/lib/qvexec.dll/keep", b"")),
+                ("file that is no DLL", lambda tree: tree.write(
+                    "platform/lib/qvexec.dll", b"MZ this is not a library"))]
+        for name, make_library in rows:
+            with self.subTest(name):
+                tree = self.installation(fixture=None)
+                make_library(tree)
+                result = tree.launch([])
+                self.assertSingleError(
+                    result, b'Cannot load "' + self.library_path(tree) + b'"\\. .+ \\(\\d+\\)')
+                self.assertEqual(result.exit_code, -1)
+
+    def test_successful_launch_shows_no_dialog(self):
+        result = self.installation().launch(["--trace", "t.txt"])
+        self.assertEqual(result.dialogs, [])
+        self.assertEqual(result.exit_code, 0)
+
+
+class PlatformFolderTests(LaunchTestCase):
+    def test_no_platform_folder_at_all(self):
+        tree = self.installation(fixture=None)
+        tree.write("other/readme.txt", b"")
+        result = tree.launch([])
+        self.assertSingleError(result, re.escape(b"Cannot find 'platform*' folder!"))
+        self.assertEqual(result.exit_code, -1)
+        self.assertIsNone(result.record)
+
+    def test_platform_folders_without_library(self):
+        tree = self.installation(fixture=None)
+        tree.write("platform.txt", b"a file, not a folder")
+        tree.write("platform/lib/other.dll", b"")
+        tree.write("platform2/readme.txt", b"")
+        (tree.base / "platform3").mkdir()
+        tree.write("notplatform/lib/qvexec.dll", b"")
+        result = tree.launch([])
+        self.assertSingleError(result, re.escape(b"Cannot find valid 'platform*' folder!"))
+        self.assertEqual(result.exit_code, -1)
+
+    def test_valid_platform_folder_is_found_among_invalid_ones(self):
+        tree = self.installation(fixture=None)
+        tree.write("platform.dll", b"")
+        tree.write("platform1/lib/readme.txt", b"")
+        tree.write("platform7/lib/qvexec.dll.txt", b"")
+        tree.add_platform("platform2")
+        tree.set_return(9, platform="platform2")
+        result = tree.launch([])
+        self.assertEqual(result.record.platform_dir, tree.base / "platform2")
+        self.assertEqual(result.exit_code, 9)
+        self.assertEqual(result.dialogs, [])
+
+    def test_library_named_directory_makes_a_platform_folder_valid(self):
+        # The folder is taken, so the launch gets as far as loading the "library".
+        tree = self.installation()
+        tree.write("platform9/lib/qvexec.dll/keep", b"")
+        tree.remove("platform")
+        result = tree.launch([])
+        self.assertNotIn(b"Cannot find", b"".join(d.text for d in result.dialogs))
+        self.assertSingleError(result, b'Cannot load ".*platform9/lib/qvexec\\.dll"\\. .+')
+        self.assertEqual(result.exit_code, -1)
+
+
+if __name__ == "__main__":
+    unittest.main()
