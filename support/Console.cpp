@@ -1,19 +1,161 @@
-// Interim: no console handling yet; the launch goes on without a console.
 #include "support/Console.h"
 
-bool setupConsole(int&, char**, std::uint32_t& parentPid, const char*) {
+#include "support/ConsoleArguments.h"
+#include "support/Diagnostics.h"
+#include "support/ScopedHandle.h"
+#include "support/WinApi.h"
+
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Looked up at run time so that the executable still loads on systems that lack them.
+using AttachConsoleFunction = BOOL(WINAPI*)(DWORD);
+using GetConsoleWindowFunction = HWND(WINAPI*)();
+using CreateSnapshotFunction = HANDLE(WINAPI*)(DWORD, DWORD);
+using ProcessWalkFunction = BOOL(WINAPI*)(HANDLE, PROCESSENTRY32*);
+
+static_assert(sizeof(PROCESSENTRY32) == 296, "the narrow process entry");
+
+constexpr DWORD attachParentProcess = 0xFFFFFFFF;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+bool reportArgumentError(const ConsoleRequest& request) {
+    switch (request.error) {
+    case ConsoleArgumentError::none:
+        return true;
+    case ConsoleArgumentError::missingValue:
+        reportFailure(false, true, "Argument is missing for \"%s\" option.", request.option);
+        break;
+    case ConsoleArgumentError::invalidConsoleValue:
+        reportFailure(false, true, "Invalid argument for \"%s\" option.", request.option);
+        break;
+    case ConsoleArgumentError::invalidProcessId:
+        reportFailure(false, true, "Invalid parameter for option %s", request.option);
+        break;
+    }
+    return false;
+}
+
+// Every failure here leaves the launch going on without a console.
+void attachConsole(std::uint32_t processId, std::uint32_t& parentPid, const char* notice) {
+    HMODULE kernel32 = GetModuleHandleA("kernel32");
+    if (!kernel32) {
+        return;
+    }
+    auto attach = procAddress<AttachConsoleFunction>(kernel32, "AttachConsole");
+    if (!attach) {
+        reportFailure(true, false, "GetProcAddress() for AttachConsole failed.");
+        return;
+    }
+    if (processId != 0) {
+        // The caller named the console; it passes its own "--la_ppid" on, so none is added.
+        if (!attach(processId)) {
+            reportFailure(true, false, "AttachConsole of PPID: %u failed.", processId);
+        }
+        return;
+    }
+    if (!attach(attachParentProcess)) {
+        reportFailure(true, false, "AttachConsole of PP failed.");
+        return;
+    }
+    findParentProcessId(parentPid);
+    useUtf8Console();
+    if (notice) {
+        writeToConsole(notice);
+    }
+}
+
+} // namespace
+
+bool setupConsole(int& argc, char** argv, std::uint32_t& parentPid, const char* notice) {
     parentPid = 0;
+    const ConsoleRequest request = readConsoleRequest(argc, argv);
+    if (!reportArgumentError(request)) {
+        return false;
+    }
+    switch (request.mode) {
+    case ConsoleMode::createNew:
+        AllocConsole();
+        useUtf8Console();
+        return true;
+    case ConsoleMode::suppress:
+        return true;
+    case ConsoleMode::attachToProcess:
+        traceMessage("Command line arg PPID: %u", request.processId);
+        break;
+    case ConsoleMode::attachToParent:
+        break;
+    }
+    attachConsole(request.processId, parentPid, notice);
     return true;
 }
 
-bool findParentProcessId(std::uint32_t&) {
+bool findParentProcessId(std::uint32_t& parentPid) {
+    HMODULE kernel32 = GetModuleHandleA("kernel32");
+    if (!kernel32) {
+        return false;
+    }
+    auto createSnapshot = procAddress<CreateSnapshotFunction>(kernel32, "CreateToolhelp32Snapshot");
+    auto firstProcess = procAddress<ProcessWalkFunction>(kernel32, "Process32First");
+    auto nextProcess = procAddress<ProcessWalkFunction>(kernel32, "Process32Next");
+    if (!createSnapshot || !firstProcess || !nextProcess) {
+        reportFailure(true, false, "Failed to obtain Toolhelp32 functions.");
+        return false;
+    }
+    ScopedSnapshot snapshot(createSnapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot.valid()) {
+        reportFailure(true, false, "Failed to obtain process snapshot.");
+        return false;
+    }
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    if (!firstProcess(snapshot.get(), &entry)) {
+        return false;
+    }
+    const std::uint32_t currentPid = GetCurrentProcessId();
+    traceMessage("Current process ID: %u", currentPid);
+    do {
+        if (entry.th32ProcessID == currentPid) {
+            parentPid = entry.th32ParentProcessID;
+            traceMessage("Parent process ID: %u", parentPid);
+            return true;
+        }
+    } while (nextProcess(snapshot.get(), &entry));
     return false;
 }
 
-void useUtf8Console() {}
+void useUtf8Console() {
+    SetConsoleOutputCP(CP_UTF8);
+    SetConsoleCP(CP_UTF8);
+}
 
-void writeToConsole(const char*) {}
+void writeToConsole(const char* text) {
+    std::unique_ptr<std::FILE, FileCloser> console(std::fopen("CON", "a"));
+    if (console) {
+        std::fprintf(console.get(), "%s", text);
+    }
+}
 
 bool hasConsoleWindow() {
-    return false;
+    HMODULE kernel32 = GetModuleHandleA("kernel32");
+    if (!kernel32) {
+        return false;
+    }
+    auto getConsoleWindow = procAddress<GetConsoleWindowFunction>(kernel32, "GetConsoleWindow");
+    if (!getConsoleWindow) {
+        reportFailure(true, false, "GetProcAddress() for GetConsoleWindow failed.");
+        return false;
+    }
+    if (!getConsoleWindow()) {
+        return false;
+    }
+    traceMessage("Console is attached.");
+    return true;
 }

@@ -3,6 +3,14 @@
 
 #include <cstdint>
 
+// Written to the parent's console after attaching to it.
+inline constexpr char consoleNotice[] =
+    "\n\nThe launcher has determined that the parent process has a console and will reuse it "
+    "for its own console output.\n"
+    "Closing the console will result in termination of the running program.\n"
+    "Use '--console suppress' to suppress console output.\n"
+    "Use '--console new' to create a separate console window.\n";
+
 // Handles "--console new|suppress" (removed from argv, argc lowered by 2) and "--la_ppid PID";
 // otherwise attaches to the parent's console, writes notice there and sets parentPid to the
 // parent's process id. False (after a dialog) only when the command line is wrong.
@@ -12,10 +20,3 @@ bool findParentProcessId(std::uint32_t& parentPid);
 void useUtf8Console();
 void writeToConsole(const char* text);
 bool hasConsoleWindow();
-
-// Written to the parent's console after attaching to it.
-constexpr char consoleNotice[] =
-    "\n\nThe launcher has determined that the parent process has a console and will reuse it for "
-    "its own console output.\nClosing the console will result in termination of the running "
-    "program.\nUse '--console suppress' to suppress console output.\nUse '--console new' to "
-    "create a separate console window.\n";

@@ -21,7 +21,8 @@ API (everything a test needs; the rest of this module is detail):
         .set_return(value, platform="platform")    what that fixture's startPlatform returns
         .launch(args=(), cwd=None, env=None, detached=True, trace=None, console=False,
                 timeout=60) -> LaunchResult
-            args     list of str (UTF-8) or bytes
+            args     list of str (UTF-8) or bytes; DRIVER_PID stands for the process id
+                     of the driver (the launcher's parent), which is known only there
             cwd      start directory (Unix path; default .start)
             env      {NAME: value or None}: set or remove variables of the child's
                      environment (it starts from the driver's; Wine sets USERPROFILE there)
@@ -43,6 +44,7 @@ API (everything a test needs; the rest of this module is detail):
         .platform_dir (Path of the platform directory whose library ran),
         .has_console_window (True, False, or None when GetConsoleWindow is missing),
         .console_output_cp, .console_cp, .acp
+        .console_processes (processes attached to the platform's console; 0 for none)
 
 Dialogs are seen through Wine's relay trace of user32.MessageBoxA: the registry limits the
 relay trace to that one function (set once per prefix), the child gets WINEDEBUG=+relay, and
@@ -120,6 +122,7 @@ class Record:
     console_output_cp: int
     console_cp: int
     acp: int
+    console_processes: int
     platform_dir: Path
 
 
@@ -134,6 +137,10 @@ class LaunchResult:
     console_output_cp: Optional[int] = None
     console_input_cp: Optional[int] = None
     wine_stderr: bytes = field(default=b"", repr=False)
+
+
+DRIVER_PID = object()
+"""An argument of launch() that the driver replaces by its own process id."""
 
 
 class HarnessError(RuntimeError):
@@ -236,7 +243,8 @@ def _parse_record(data: bytes, platform_dir: Path) -> Record:
     return Record(argv=argv, help_text=help_text, cwd=cwd, pid=pid,
                   has_console_window=None if window < 0 else bool(window),
                   console_output_cp=reader.number(), console_cp=reader.number(),
-                  acp=reader.number(), platform_dir=platform_dir)
+                  acp=reader.number(), console_processes=reader.number(),
+                  platform_dir=platform_dir)
 
 
 # --- dialogs from the relay trace ---------------------------------------------------------
@@ -341,7 +349,7 @@ class Installation:
         work = Path(tempfile.mkdtemp(prefix="launch-", dir=self.root))
         request, result, relay = work / "request.bin", work / "result.bin", work / "relay.log"
         fields = [("program", win_path(self.exe))]
-        fields += [("arg", arg) for arg in args]
+        fields += [("arg_driver_pid", "") if arg is DRIVER_PID else ("arg", arg) for arg in args]
         fields += [("cwd", win_path(cwd or self.start)), ("set", "WINEDEBUG=+relay"),
                    ("detached", "1" if detached else "0"),
                    ("timeout", str(int(timeout * 1000)))]

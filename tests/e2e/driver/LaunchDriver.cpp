@@ -6,6 +6,8 @@
 // are UTF-8. Request keys (repeatable ones are applied in order):
 //   program   path of the executable to start (required)
 //   arg       one argument (repeatable); quoted for the msvcrt parser, so it arrives unchanged
+//   arg_driver_pid  one argument that is the driver's own process id in decimal (repeatable;
+//             the value is ignored), for a child told to attach to the driver's console
 //   cwd       start directory of the child (default: the driver's own)
 //   set       NAME=VALUE, added to or replacing one variable of the driver's environment
 //   unset     NAME, removed from it
@@ -189,6 +191,8 @@ bool parseRequest(const Fields& fields, Request& request, std::string& problem) 
             request.program = wideFromUtf8(value);
         } else if (key == "arg") {
             request.arguments.push_back(wideFromUtf8(value));
+        } else if (key == "arg_driver_pid") {
+            request.arguments.push_back(std::to_wstring(GetCurrentProcessId()));
         } else if (key == "cwd") {
             request.directory = wideFromUtf8(value);
         } else if (key == "set") {

@@ -1,0 +1,28 @@
+// The command-line rule of the console set-up, apart from Windows: which of "--console" and
+// "--la_ppid" comes first, whether its value is valid, and taking a "--console" pair out.
+#pragma once
+
+#include <cstdint>
+
+enum class ConsoleMode { attachToParent, attachToProcess, createNew, suppress };
+
+enum class ConsoleArgumentError { none, missingValue, invalidConsoleValue, invalidProcessId };
+
+struct ConsoleRequest {
+    ConsoleMode mode = ConsoleMode::attachToParent;
+    // The "--la_ppid" value in attachToProcess mode; 0 there means "the parent after all".
+    std::uint32_t processId = 0;
+    ConsoleArgumentError error = ConsoleArgumentError::none;
+    // The option an error is about.
+    const char* option = nullptr;
+};
+
+// Looks only at the first "--console" or "--la_ppid". A valid "--console" pair is taken out of
+// the vector: the later arguments move down by two and argc drops by 2, while the pair itself
+// moves behind the new end, so an array that owns its strings still holds each of them once.
+ConsoleRequest readConsoleRequest(int& argc, char** argv);
+
+// The runtime's 32-bit strtoul in base 10: leading white space and a sign are accepted, the
+// digits end at the first other character, a value beyond 32 bits saturates. atEnd tells
+// whether the conversion consumed the whole text (no digits at all consume nothing).
+std::uint32_t parseProcessId(const char* text, bool& atEnd);

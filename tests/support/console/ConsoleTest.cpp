@@ -1,0 +1,169 @@
+#include "support/Console.h"
+
+#include "support/Diagnostics.h"
+#include "support/WinApi.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Traces into a file of its own, so that each case sees exactly the lines it caused.
+class ConsoleTrace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char directory[MAX_PATH] = {};
+        ASSERT_NE(GetTempPathA(MAX_PATH, directory), 0u);
+        path = std::string(directory) + "console-trace-" + std::to_string(GetCurrentProcessId()) +
+               ".log";
+        DeleteFileA(path.c_str());
+        tracePath = path;
+    }
+
+    void TearDown() override {
+        tracePath.clear();
+        DeleteFileA(path.c_str());
+    }
+
+    std::vector<std::string> traceLines() const {
+        std::vector<std::string> lines;
+        std::ifstream file(path);
+        for (std::string line; std::getline(file, line);) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    std::string path;
+};
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    return pointers;
+}
+
+std::string joined(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments) {
+        text += "[" + argument + "]";
+    }
+    return text;
+}
+
+// A failed system call is traced with " <system text> (<code>)" after the message.
+void expectSystemFailure(const std::string& line, const std::string& message) {
+    EXPECT_EQ(line.rfind(message + " ", 0), 0u) << line;
+    EXPECT_GT(line.size(), message.size() + 4) << line;
+    EXPECT_EQ(line.back(), ')') << line;
+}
+
+struct CommandLineErrorRow {
+    std::vector<std::string> arguments;
+    const char* message;
+};
+
+TEST_F(ConsoleTrace, WrongCommandLineStopsWithItsMessage) {
+    const CommandLineErrorRow rows[] = {
+        {{"a", "--console"}, "Argument is missing for \"--console\" option."},
+        {{"--console", "NEW"}, "Invalid argument for \"--console\" option."},
+        {{"--console", ""}, "Invalid argument for \"--console\" option."},
+        {{"--la_ppid"}, "Argument is missing for \"--la_ppid\" option."},
+        {{"--la_ppid", "abc", "--console", "new"}, "Invalid parameter for option --la_ppid"},
+    };
+    for (const CommandLineErrorRow& row : rows) {
+        SCOPED_TRACE(joined(row.arguments));
+        DeleteFileA(path.c_str());
+        std::vector<std::string> texts = row.arguments;
+        std::vector<char*> argv = pointersTo(texts);
+        int argc = static_cast<int>(argv.size());
+        std::uint32_t parentPid = 99;
+
+        EXPECT_FALSE(setupConsole(argc, argv.data(), parentPid, consoleNotice));
+
+        EXPECT_EQ(parentPid, 0u);
+        EXPECT_EQ(argc, static_cast<int>(row.arguments.size()));
+        EXPECT_EQ(traceLines(), std::vector<std::string>{row.message});
+    }
+}
+
+TEST_F(ConsoleTrace, SuppressTakesThePairOutAndTouchesNoConsole) {
+    std::vector<std::string> texts = {"--trace",  "t.log",     "--console",
+                                      "suppress", "--console", "new"};
+    std::vector<char*> argv = pointersTo(texts);
+    int argc = static_cast<int>(argv.size());
+    std::uint32_t parentPid = 99;
+
+    EXPECT_TRUE(setupConsole(argc, argv.data(), parentPid, consoleNotice));
+
+    EXPECT_EQ(parentPid, 0u);
+    EXPECT_EQ(std::vector<std::string>(argv.data(), argv.data() + argc),
+              (std::vector<std::string>{"--trace", "t.log", "--console", "new"}));
+    EXPECT_TRUE(traceLines().empty());
+}
+
+TEST_F(ConsoleTrace, NamedProcessThatHasNoConsoleIsOnlyTraced) {
+    std::vector<std::string> texts = {"--la_ppid", "12abc", "--console", "new"};
+    std::vector<char*> argv = pointersTo(texts);
+    int argc = static_cast<int>(argv.size());
+    std::uint32_t parentPid = 99;
+
+    EXPECT_TRUE(setupConsole(argc, argv.data(), parentPid, consoleNotice));
+
+    EXPECT_EQ(parentPid, 0u);
+    EXPECT_EQ(argc, 4);
+    const std::vector<std::string> lines = traceLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Command line arg PPID: 12");
+    expectSystemFailure(lines[1], "AttachConsole of PPID: 12 failed.");
+}
+
+// Read through the native process information, a second source besides the process snapshot.
+std::uint32_t parentFromProcessInformation() {
+    struct BasicInformation {
+        LONG exitStatus;
+        void* pebAddress;
+        ULONG_PTR affinityMask;
+        LONG basePriority;
+        ULONG_PTR uniqueProcessId;
+        ULONG_PTR inheritedFromUniqueProcessId;
+    };
+    using QueryFunction = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    const auto query = reinterpret_cast<QueryFunction>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("ntdll"), "NtQueryInformationProcess")));
+    BasicInformation information{};
+    if (!query || query(GetCurrentProcess(), 0, &information, sizeof information, nullptr) != 0) {
+        ADD_FAILURE() << "no process information";
+    }
+    return static_cast<std::uint32_t>(information.inheritedFromUniqueProcessId);
+}
+
+TEST_F(ConsoleTrace, ParentProcessIdComesFromTheSnapshot) {
+    std::uint32_t parentPid = 0;
+
+    ASSERT_TRUE(findParentProcessId(parentPid));
+
+    EXPECT_EQ(parentPid, parentFromProcessInformation());
+    EXPECT_EQ(traceLines(), (std::vector<std::string>{
+                                "Current process ID: " + std::to_string(GetCurrentProcessId()),
+                                "Parent process ID: " + std::to_string(parentPid)}));
+}
+
+TEST_F(ConsoleTrace, ConsoleWindowIsReportedAsTheSystemSeesIt) {
+    const bool expected = GetConsoleWindow() != nullptr;
+
+    EXPECT_EQ(hasConsoleWindow(), expected);
+
+    EXPECT_EQ(traceLines(), expected ? std::vector<std::string>{"Console is attached."}
+                                     : std::vector<std::string>{});
+}
+
+} // namespace
