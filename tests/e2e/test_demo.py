@@ -18,6 +18,10 @@ def expected_report(argv, cwd: str) -> str:
             f"Current directory: {cwd}\n")
 
 
+def without_white_space(text: str) -> str:
+    return "".join(text.split())
+
+
 class DemoPlatformTests(unittest.TestCase):
     def setUp(self):
         self.tree = Installation(fixture=None)
@@ -34,9 +38,9 @@ class DemoPlatformTests(unittest.TestCase):
         user_dir = "-J-Dquorvane.user.dir=" + win_path(tree.start)
         report = expected_report(args + [user_dir], win_path(tree.base))
         self.assertEqual((tree.base / "report.txt").read_text(encoding="utf-8"), report)
-        for line in report.splitlines():
-            with self.subTest(line=line):
-                self.assertIn(line.rstrip(), result.console_text)
+        # The screen wraps long lines at its width, which depends on where the tree lies: compare
+        # the text without its white space.
+        self.assertIn(without_white_space(report), without_white_space(result.console_text))
 
     def test_report_option_without_file_fails(self):
         self.tree.write("platform/lib/qvexec.dll", config().demo_platform.read_bytes())
