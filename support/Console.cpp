@@ -8,7 +8,6 @@
 #include <tlhelp32.h>
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -21,10 +20,6 @@ using ProcessWalkFunction = BOOL(WINAPI*)(HANDLE, PROCESSENTRY32*);
 static_assert(sizeof(PROCESSENTRY32) == 296, "the narrow process entry");
 
 constexpr DWORD attachParentProcess = 0xFFFFFFFF;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 bool reportArgumentError(const ConsoleRequest& request) {
     switch (request.error) {
@@ -137,8 +132,8 @@ void useUtf8Console() {
 }
 
 void writeToConsole(const char* text) {
-    std::unique_ptr<std::FILE, FileCloser> console(std::fopen("CON", "a"));
-    if (console) {
+    ScopedFile console(std::fopen("CON", "a"));
+    if (console.valid()) {
         std::fprintf(console.get(), "%s", text);
     }
 }

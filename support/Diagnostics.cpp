@@ -1,6 +1,6 @@
 #include "support/Diagnostics.h"
 
-#include "support/WinApi.h"
+#include "support/ScopedHandle.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,13 +13,10 @@ constexpr std::size_t messageBytes = 4096;
 constexpr std::size_t systemTextBytes = 512;
 
 void appendToTrace(const char* message) {
-    FILE* trace = std::fopen(tracePath.c_str(), "a");
-    if (!trace) {
-        // Nowhere to say it; the next message tries again.
-        return;
+    ScopedFile trace(std::fopen(tracePath.c_str(), "a"));
+    if (trace.valid()) {
+        std::fprintf(trace.get(), "%s\n", message);
     }
-    std::fprintf(trace, "%s\n", message);
-    std::fclose(trace);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "support/WinApi.h"
 
+#include <cstdio>
+
 template <typename Traits> class ScopedHandle {
 public:
     using Handle = typename Traits::Handle;
@@ -58,11 +60,19 @@ struct FileHandleTraits {
     static void close(Handle handle) { CloseHandle(handle); }
 };
 
+// Runtime file streams.
+struct FileStreamTraits {
+    using Handle = std::FILE*;
+    static Handle invalid() { return nullptr; }
+    static void close(Handle handle) { std::fclose(handle); }
+};
+
 using ScopedFindHandle = ScopedHandle<FindHandleTraits>;
 using ScopedModule = ScopedHandle<ModuleTraits>;
 using ScopedRegistryKey = ScopedHandle<RegistryKeyTraits>;
 using ScopedKernelHandle = ScopedHandle<KernelHandleTraits>;
 using ScopedFileHandle = ScopedHandle<FileHandleTraits>;
+using ScopedFile = ScopedHandle<FileStreamTraits>;
 using ScopedSnapshot = ScopedHandle<FileHandleTraits>;
 
 // GetProcAddress gives a generic function pointer; this is the one place it becomes a typed one.

@@ -2,9 +2,9 @@
 #include "launcher/config/ClusterLine.h"
 #include "launcher/config/CurrentDirectoryGuard.h"
 #include "launcher/config/LineReader.h"
-#include "launcher/config/ScopedFile.h"
 #include "support/Diagnostics.h"
 #include "support/FileSystem.h"
+#include "support/ScopedHandle.h"
 
 bool QvLauncher::readClusterFile() {
     clusters.clear();

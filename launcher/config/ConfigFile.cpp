@@ -3,8 +3,8 @@
 #include "launcher/QvLauncher.h"
 #include "launcher/config/ConfigLine.h"
 #include "launcher/config/LineReader.h"
-#include "launcher/config/ScopedFile.h"
 #include "support/Diagnostics.h"
+#include "support/ScopedHandle.h"
 #include "support/Text.h"
 
 bool matchOption(char*& cursor, const char* key) {
