@@ -3,8 +3,9 @@
 // Steps, in this order: error mode; trace set-up ("--trace"); console set-up ("--console",
 // "--la_ppid"; may remove "--console" and its value); installation; cluster file; the
 // installation's configuration file; the command line ("--userdir", "--cachedir"); the user's
-// configuration file (which cannot change the user directory); extra clusters; DLL search
-// directory; platform cluster; argument vector; launch directory; startPlatform.
+// configuration file (which cannot change the user directory, and is not read without one);
+// extra clusters; DLL search directory; platform cluster; argument vector; launch directory;
+// startPlatform.
 //
 // Exit code: -1 when a step fails (the step has said why) or the platform library cannot be
 // loaded or has no startPlatform; 0 when the platform cluster directory is missing; otherwise
@@ -61,9 +62,7 @@ int QvLauncher::start(int argc, char** argv) {
     if (!parseArgs(argc, argv)) {
         return -1;
     }
-    std::string savedUserDir = userDir;
-    parseConfigFile((userDir + "\\etc\\" + applicationName() + ".conf").c_str());
-    userDir = savedUserDir;
+    readUserConfigFile();
     addExtraClusters();
 
     SetDllDirectoryA(baseDir.c_str());
@@ -78,6 +77,19 @@ int QvLauncher::start(int argc, char** argv) {
     enterLaunchDirectory(args);
     PlatformLibrary library;
     return library.run(platformPath.c_str(), args.count(), args.data());
+}
+
+// The user's file may change everything but the user directory it was read from. Without a
+// user directory there is no such file: "\\etc\\NAME.conf" would name a file at the root of
+// whatever drive is current, which anyone may have put there.
+void QvLauncher::readUserConfigFile() {
+    if (userDir.empty()) {
+        traceMessage("No user directory, so no user configuration file.");
+        return;
+    }
+    std::string savedUserDir = userDir;
+    parseConfigFile((userDir + "\\etc\\" + applicationName() + ".conf").c_str());
+    userDir = savedUserDir;
 }
 
 std::string QvLauncher::platformClusterPath() {

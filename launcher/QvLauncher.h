@@ -57,6 +57,7 @@ protected:
     bool userDirOnCommandLine = false;
 
 private:
+    void readUserConfigFile();
     std::string platformClusterPath();
     void fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid);
     void enterLaunchDirectory(ArgList& args);

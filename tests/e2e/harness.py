@@ -23,7 +23,8 @@ API (everything a test needs; the rest of this module is detail):
                 timeout=60) -> LaunchResult
             args     list of str (UTF-8) or bytes; DRIVER_PID stands for the process id
                      of the driver (the launcher's parent), which is known only there
-            cwd      start directory (Unix path; default .start)
+            cwd      start directory (Unix path, or a Windows path given as str; default
+                     .start)
             env      {NAME: value or None}: set or remove variables of the child's
                      environment (it starts from the driver's; Wine sets USERPROFILE there)
             detached True: DETACHED_PROCESS (no console, as from the desktop); False: flags 0
@@ -339,7 +340,8 @@ class Installation:
     def _records(self) -> List[Path]:
         return sorted(self.base.glob("*/lib/record.bin"))
 
-    def launch(self, args: Sequence[Union[str, bytes]] = (), cwd: Optional[Path] = None,
+    def launch(self, args: Sequence[Union[str, bytes]] = (),
+               cwd: Optional[Union[Path, str]] = None,
                env: Optional[Dict[str, Optional[str]]] = None, detached: bool = True,
                trace: Optional[Path] = None, console: bool = False,
                timeout: float = 60) -> LaunchResult:
@@ -350,7 +352,8 @@ class Installation:
         request, result, relay = work / "request.bin", work / "result.bin", work / "relay.log"
         fields = [("program", win_path(self.exe))]
         fields += [("arg_driver_pid", "") if arg is DRIVER_PID else ("arg", arg) for arg in args]
-        fields += [("cwd", win_path(cwd or self.start)), ("set", "WINEDEBUG=+relay"),
+        start = cwd if isinstance(cwd, str) else win_path(cwd or self.start)
+        fields += [("cwd", start), ("set", "WINEDEBUG=+relay"),
                    ("detached", "1" if detached else "0"),
                    ("timeout", str(int(timeout * 1000)))]
         for name, value in (env or {}).items():

@@ -2,11 +2,12 @@
 the configuration files, seen in the argument vector that reaches the platform library."""
 
 import getpass
+import os
 import unittest
 from pathlib import Path
 from typing import List, Optional
 
-from harness import Installation, win_path
+from harness import Installation, config, win_path
 from test_launch import LaunchTestCase
 
 NO_SUCH_FILE = b" [^\\n]+ \\(2\\)"
@@ -269,6 +270,27 @@ class DirectoryTests(LaunchTestCase):
         self.assertEqual(value_after(argv, b"--cachedir"), b"C:\\user-cache")
         self.assertEqual(value_after(argv, b"--jdkhome"), b"C:\\user-jdk")
         self.assertNotIn(b"C:\\ignored", argv)
+
+
+    def test_without_a_user_dir_no_file_at_the_drive_root_is_read(self):
+        # Drive C: is the prefix's drive_c; a start directory there makes "\\etc\\NAME.conf"
+        # name C:\\etc\\NAME.conf, which any user of the machine could have written.
+        name = f"nouserdir{os.getpid()}"
+        tree = self.installation(name=name)
+        drive_c = config().wineprefix / "drive_c"
+        start = drive_c / name
+        planted = drive_c / "etc" / f"{name}.conf"
+        start.mkdir()
+        self.addCleanup(start.rmdir)
+        planted.parent.mkdir(exist_ok=True)
+        planted.write_text("jdkhome=C:\\planted-jdk\n")
+        self.addCleanup(planted.unlink)
+        trace = tree.root / "trace.txt"
+        result = tree.launch(["--trace", win_path(trace)], cwd="C:\\" + name, trace=trace)
+        self.assertEqual(result.exit_code, 0)
+        self.assertNotIn(b"--jdkhome", result.record.argv)
+        self.assertIn(b"No user directory, so no user configuration file.", result.trace)
+        self.assertNotIn(b"parseConfigFile(\\etc", result.trace)
 
 
 class Utf8InstallationTests(LaunchTestCase):
