@@ -1,7 +1,7 @@
 #include "launcher/AppLauncher.h"
 
-#include "support/Diagnostics.h"
 #include "tests/support/ScopedTempDir.h"
+#include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ protected:
     }
 
     ScopedTempDir dir;
-    ScopedCurrentDirectory startDirectory{dir.str()};
+    ScopedCurrentDirectory startDirectory{dir.path()};
 };
 
 // Finds its installation where the test put it, not beside the test program.
@@ -62,7 +62,7 @@ TEST_F(LaunchSequenceTest, TextFormSplitsTheTextIntoTheArguments) {
                                        "  [2] \"two words\"\n"
                                        "  [3] \"last\"\n"
                                        "  [4] \"-J-Dquorvane.user.dir=" +
-                                       dir.str() + "\"\n");
+                                       dir.path() + "\"\n");
 }
 
 // The base class takes its platform cluster from the cluster file, relative to the base
@@ -95,10 +95,9 @@ TEST_F(LaunchSequenceTest, BaseClassFindsItsPlatformInTheClusterFile) {
 TEST_F(LaunchSequenceTest, MissingPlatformClusterEndsWithZero) {
     dir.write("base\\etc\\myapp.clusters", "");
     PlacedLauncher<AppLauncher> launcher(dir / "base", "no-such-platform");
-    tracePath = dir / "trace.txt";
+    TraceCapture trace(dir);
     EXPECT_EQ(launcher.start(""), 0);
-    tracePath.clear();
     std::string expected = "Could not find platform cluster:\r\n" + dir / "base\\no-such-platform";
-    EXPECT_NE(dir.read("trace.txt").find(expected), std::string::npos);
+    EXPECT_NE(trace.text().find(expected), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "report.txt"));
 }

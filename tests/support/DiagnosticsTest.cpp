@@ -2,6 +2,7 @@
 
 #include "tests/support/Argv.h"
 #include "tests/support/ScopedTempDir.h"
+#include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,12 @@
 
 namespace {
 
-// Runs every test with tracing into a file of a fresh directory, and turns tracing off after.
 class DiagnosticsTest : public ::testing::Test {
 protected:
-    void SetUp() override { tracePath = dir / "trace.txt"; }
-    void TearDown() override { tracePath.clear(); }
-    std::string trace() const { return dir.read("trace.txt"); }
+    std::string trace() const { return capture.text(); }
 
     ScopedTempDir dir;
+    TraceCapture capture{dir};
 };
 
 bool runSetupTrace(const std::vector<std::string>& arguments) {
@@ -66,7 +65,7 @@ TEST(TraceFile, AnUnopenableTraceFileLosesTheMessageQuietly) {
     ScopedTempDir dir;
     tracePath = dir / "missing\\trace.txt";
     traceMessage("lost");
-    tracePath = dir.str(); // a directory
+    tracePath = dir.path(); // a directory
     traceMessage("lost too");
     tracePath.clear();
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));

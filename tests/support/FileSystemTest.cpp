@@ -20,14 +20,14 @@ TEST(ExistenceTests, AnswerForTheFirstMatch) {
 
 TEST(MakeAbsolutePath, ResolvesAgainstTheCurrentDirectory) {
     ScopedTempDir dir;
-    ScopedCurrentDirectory inside(dir.str());
+    ScopedCurrentDirectory inside(dir.path());
     struct Row {
         std::string path;
         std::string absolute;
     } rows[] = {
         {"a/b\\c", dir / "a\\b\\c"},
         {"a/./b/../c", dir / "a\\c"},
-        {".", dir.str()},
+        {".", dir.path()},
         {"C:/x/y", "C:\\x\\y"},
     };
     for (const Row& row : rows) {
@@ -40,7 +40,7 @@ TEST(MakeAbsolutePath, ResolvesAgainstTheCurrentDirectory) {
 
 TEST(MakeAbsolutePath, RefusesAPathThatDoesNotFitInsteadOfCuttingIt) {
     ScopedTempDir dir;
-    ScopedCurrentDirectory inside(dir.str());
+    ScopedCurrentDirectory inside(dir.path());
     struct Row {
         std::string path;
         std::size_t capacity;
@@ -82,7 +82,7 @@ TEST(CurrentDirectory, GrowsToFitALongDirectory) {
 
 TEST(CreateDirectories, CreatesTheLevelsBeforeTheLastBackslash) {
     ScopedTempDir dir;
-    ScopedCurrentDirectory inside(dir.str());
+    ScopedCurrentDirectory inside(dir.path());
     EXPECT_TRUE(createDirectories("one\\two\\three"));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "one\\two"));
     EXPECT_FALSE(std::filesystem::exists(dir / "one\\two\\three"));

@@ -1,10 +1,12 @@
-// A fresh directory under the system's temporary directory, removed with everything in it.
+// Files and directories for the Windows-side tests: a fresh directory under the system's
+// temporary directory, removed with everything in it, and a scoped current directory.
 #pragma once
 
 #include "support/WinApi.h"
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 class ScopedTempDir {
@@ -13,22 +15,24 @@ public:
         char base[MAX_PATH + 1] = {};
         GetTempPathA(sizeof base, base);
         static int serial = 0;
-        path = std::string(base) + "launcher-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+        root = std::string(base) + "launcher-test-" + std::to_string(GetCurrentProcessId()) + "-" +
                std::to_string(++serial);
-        std::filesystem::create_directories(path);
+        std::filesystem::create_directories(root);
     }
     ~ScopedTempDir() {
         std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
+        std::filesystem::remove_all(root, ignored);
     }
     ScopedTempDir(const ScopedTempDir&) = delete;
     ScopedTempDir& operator=(const ScopedTempDir&) = delete;
 
-    // The Windows path of name inside the directory (no trailing backslash for "").
-    std::string operator/(const std::string& name) const {
-        return name.empty() ? path : path + "\\" + name;
-    }
+    // The directory's Windows path, with backslashes and no trailing one.
+    const std::string& path() const { return root; }
 
+    // The Windows path of name inside the directory.
+    std::string operator/(const std::string& name) const { return root + "\\" + name; }
+
+    // Creates the file, and the directories before it, below the directory.
     std::string write(const std::string& name, const std::string& content) const {
         std::string file = *this / name;
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
@@ -41,19 +45,27 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    const std::string& str() const { return path; }
+    std::string makeDirectory(const std::string& name) const {
+        std::string directory = *this / name;
+        std::filesystem::create_directories(directory);
+        return directory;
+    }
 
 private:
-    std::string path;
+    std::string root;
 };
+
+inline std::string processCurrentDirectory() {
+    char buffer[MAX_PATH + 1] = {};
+    GetCurrentDirectoryA(sizeof buffer, buffer);
+    return buffer;
+}
 
 // Makes a directory current for the life of the object.
 class ScopedCurrentDirectory {
 public:
-    explicit ScopedCurrentDirectory(const std::string& directory) {
-        char saved[MAX_PATH + 1] = {};
-        GetCurrentDirectoryA(sizeof saved, saved);
-        previous = saved;
+    explicit ScopedCurrentDirectory(const std::string& directory)
+        : previous(processCurrentDirectory()) {
         SetCurrentDirectoryA(directory.c_str());
     }
     ~ScopedCurrentDirectory() { SetCurrentDirectoryA(previous.c_str()); }

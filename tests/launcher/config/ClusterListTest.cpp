@@ -10,25 +10,18 @@ namespace {
 // launcher is started from a shortcut or a shell in another directory.
 class ClusterListTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        base = directory.makeDirectory("inst");
-        launcher.baseDir = base;
-        start = directory.makeDirectory("elsewhere");
-        previous = currentDirectoryForTest();
-        changeDirectoryForTest(start);
-    }
-    void TearDown() override { changeDirectoryForTest(previous); }
+    void SetUp() override { launcher.baseDir = base; }
 
     void writeClusters(const std::string& content) {
         directory.write("inst\\etc\\quorvane.clusters", content);
     }
 
-    TemporaryDirectory directory;
+    ScopedTempDir directory;
     TraceCapture trace{directory};
     TestLauncher launcher;
-    std::string base;
-    std::string start;
-    std::string previous;
+    std::string base = directory.makeDirectory("inst");
+    std::string start = directory.makeDirectory("elsewhere");
+    ScopedCurrentDirectory inStart{start};
 };
 
 TEST_F(ClusterListTest, EntriesResolveAgainstTheBaseDirectory) {
@@ -50,7 +43,7 @@ TEST_F(ClusterListTest, EntriesResolveAgainstTheBaseDirectory) {
     EXPECT_EQ(launcher.clusters, base + "\\ide;" + base + "\\java;" + base + "\\ide;" + base +
                                      "\\extra\\mods;" + base + "\\platform9;" + base +
                                      "\\Platform;C:\\absolute");
-    EXPECT_EQ(currentDirectoryForTest(), start);
+    EXPECT_EQ(processCurrentDirectory(), start);
     EXPECT_TRUE(trace.contains("addCluster:   java  ") || trace.contains("addCluster: java  "));
 }
 
@@ -70,7 +63,7 @@ TEST_F(ClusterListTest, ExtraClustersFollowTheFileEntries) {
     launcher.addExtraClusters();
 
     EXPECT_EQ(launcher.clusters, base + "\\one;" + base + "\\two;C:\\three");
-    EXPECT_EQ(currentDirectoryForTest(), start);
+    EXPECT_EQ(processCurrentDirectory(), start);
 }
 
 TEST_F(ClusterListTest, CommentsOnlyGiveNoClusters) {
@@ -118,7 +111,7 @@ TEST_F(ClusterListTest, UnreachableBaseResolvesAgainstTheCurrentDirectory) {
     launcher.addCluster("rel");
 
     EXPECT_EQ(launcher.clusters, start + "\\rel");
-    EXPECT_EQ(currentDirectoryForTest(), start);
+    EXPECT_EQ(processCurrentDirectory(), start);
     EXPECT_TRUE(trace.contains("Failed to set current directory to \"" + base + "\\missing\""));
 }
 

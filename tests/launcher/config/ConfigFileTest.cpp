@@ -9,7 +9,7 @@ namespace {
 
 class ConfigFileTest : public ::testing::Test {
 protected:
-    TemporaryDirectory directory;
+    ScopedTempDir directory;
     TraceCapture trace{directory};
     TestLauncher launcher;
 };
@@ -76,7 +76,7 @@ TEST_F(ConfigFileTest, MissingFileChangesNothing) {
 }
 
 TEST(MatchOption, TracesTheKeyAndTheCutValue) {
-    TemporaryDirectory directory;
+    ScopedTempDir directory;
     TraceCapture trace(directory);
     char line[] = "jdkhome=\"C:\\jdk\" \r\n";
     char* cursor = line;

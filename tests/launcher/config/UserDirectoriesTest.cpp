@@ -28,11 +28,10 @@ struct ArgsRow {
 };
 
 TEST(ParseArgs, TakesUserAndCacheDirectories) {
-    TemporaryDirectory directory;
+    ScopedTempDir directory;
     TraceCapture trace(directory);
-    const std::string previous = currentDirectoryForTest();
     const std::string start = directory.path();
-    changeDirectoryForTest(start);
+    ScopedCurrentDirectory inStart(start);
     const std::string tooLong = "C:\\" + std::string(300, 'u');
 
     const ArgsRow rows[] = {
@@ -68,7 +67,6 @@ TEST(ParseArgs, TakesUserAndCacheDirectories) {
     }
     EXPECT_TRUE(trace.contains("User directory path \"" + tooLong + "\" is not valid."));
     EXPECT_TRUE(trace.contains("Argument is missing for \"--userdir\" option."));
-    changeDirectoryForTest(previous);
 }
 
 // Sets or removes USERPROFILE in the runtime's environment and puts the old value back.

@@ -1,11 +1,11 @@
 #include "support/Console.h"
 
-#include "support/Diagnostics.h"
 #include "support/WinApi.h"
+#include "tests/support/Argv.h"
+#include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,42 +14,11 @@ namespace {
 // Traces into a file of its own, so that each case sees exactly the lines it caused.
 class ConsoleTrace : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char directory[MAX_PATH] = {};
-        ASSERT_NE(GetTempPathA(MAX_PATH, directory), 0u);
-        path = std::string(directory) + "console-trace-" + std::to_string(GetCurrentProcessId()) +
-               ".log";
-        DeleteFileA(path.c_str());
-        tracePath = path;
-    }
+    std::vector<std::string> traceLines() const { return trace.lines(); }
 
-    void TearDown() override {
-        tracePath.clear();
-        DeleteFileA(path.c_str());
-    }
-
-    std::vector<std::string> traceLines() const {
-        std::vector<std::string> lines;
-        std::ifstream file(path);
-        for (std::string line; std::getline(file, line);) {
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            lines.push_back(line);
-        }
-        return lines;
-    }
-
-    std::string path;
+    ScopedTempDir directory;
+    TraceCapture trace{directory};
 };
-
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) {
-        pointers.push_back(text.data());
-    }
-    return pointers;
-}
 
 std::string joined(const std::vector<std::string>& arguments) {
     std::string text;
@@ -81,13 +50,12 @@ TEST_F(ConsoleTrace, WrongCommandLineStopsWithItsMessage) {
     };
     for (const CommandLineErrorRow& row : rows) {
         SCOPED_TRACE(joined(row.arguments));
-        DeleteFileA(path.c_str());
-        std::vector<std::string> texts = row.arguments;
-        std::vector<char*> argv = pointersTo(texts);
-        int argc = static_cast<int>(argv.size());
+        trace.clear();
+        Argv args(row.arguments);
+        int argc = args.argc();
         std::uint32_t parentPid = 99;
 
-        EXPECT_FALSE(setupConsole(argc, argv.data(), parentPid, consoleNotice));
+        EXPECT_FALSE(setupConsole(argc, args.argv(), parentPid, consoleNotice));
 
         EXPECT_EQ(parentPid, 0u);
         EXPECT_EQ(argc, static_cast<int>(row.arguments.size()));
@@ -96,27 +64,24 @@ TEST_F(ConsoleTrace, WrongCommandLineStopsWithItsMessage) {
 }
 
 TEST_F(ConsoleTrace, SuppressTakesThePairOutAndTouchesNoConsole) {
-    std::vector<std::string> texts = {"--trace",  "t.log",     "--console",
-                                      "suppress", "--console", "new"};
-    std::vector<char*> argv = pointersTo(texts);
-    int argc = static_cast<int>(argv.size());
+    Argv args({"--trace", "t.log", "--console", "suppress", "--console", "new"});
+    int argc = args.argc();
     std::uint32_t parentPid = 99;
 
-    EXPECT_TRUE(setupConsole(argc, argv.data(), parentPid, consoleNotice));
+    EXPECT_TRUE(setupConsole(argc, args.argv(), parentPid, consoleNotice));
 
     EXPECT_EQ(parentPid, 0u);
-    EXPECT_EQ(std::vector<std::string>(argv.data(), argv.data() + argc),
+    EXPECT_EQ(std::vector<std::string>(args.argv(), args.argv() + argc),
               (std::vector<std::string>{"--trace", "t.log", "--console", "new"}));
     EXPECT_TRUE(traceLines().empty());
 }
 
 TEST_F(ConsoleTrace, NamedProcessThatHasNoConsoleIsOnlyTraced) {
-    std::vector<std::string> texts = {"--la_ppid", "12abc", "--console", "new"};
-    std::vector<char*> argv = pointersTo(texts);
-    int argc = static_cast<int>(argv.size());
+    Argv args({"--la_ppid", "12abc", "--console", "new"});
+    int argc = args.argc();
     std::uint32_t parentPid = 99;
 
-    EXPECT_TRUE(setupConsole(argc, argv.data(), parentPid, consoleNotice));
+    EXPECT_TRUE(setupConsole(argc, args.argv(), parentPid, consoleNotice));
 
     EXPECT_EQ(parentPid, 0u);
     EXPECT_EQ(argc, 4);
