@@ -34,9 +34,12 @@ class DemoPlatformTests(unittest.TestCase):
         user_dir = "-J-Dquorvane.user.dir=" + win_path(tree.start)
         report = expected_report(args + [user_dir], win_path(tree.base))
         self.assertEqual((tree.base / "report.txt").read_text(encoding="utf-8"), report)
+        # The console wraps a row at its width, so a line longer than that (a long build path)
+        # spans two rows there.
+        screen = result.console_text.replace("\n", "")
         for line in report.splitlines():
             with self.subTest(line=line):
-                self.assertIn(line.rstrip(), result.console_text)
+                self.assertIn(line.rstrip(), screen)
 
     def test_report_option_without_file_fails(self):
         self.tree.write("platform/lib/qvexec.dll", config().demo_platform.read_bytes())
