@@ -1,8 +1,8 @@
 #!/bin/bash
 # Measures what a launch costs beyond the floor (a program that only loads the platform library
 # and calls it), under Wine, and prints the figures as a Markdown table. Arguments go to
-# bench/bench.py (--rounds N, --cases NAME,..., --no-calls, --json FILE). Not a test: it asserts
-# nothing about the times.
+# bench/bench.py (--rounds N, --cases NAME,..., --no-calls, --json FILE, --launcher EXE).
+# Not a test: it asserts nothing about the times.
 set -euo pipefail
 cd "$(dirname "$0")"
 

@@ -2,15 +2,21 @@
 // library. Built like the launcher (GUI subsystem, static, same resources), it loads the library
 // by its full path and calls startPlatform with the vector read from a file.
 //
-//   floor.exe LIBRARY ARGUMENTS
+//   floor.exe [--shell-folder] LIBRARY ARGUMENTS
 //
-// ARGUMENTS holds the vector as NUL-terminated texts, one after the other. The exit code is what
-// startPlatform returned, or -1 when the file or the library cannot be used.
+// ARGUMENTS holds the vector as NUL-terminated texts, one after the other. With --shell-folder
+// the floor first asks the shell for the roaming application-data folder, as the launcher must
+// for its default user directory, so that loading the shell's libraries is in the floor too.
+// The exit code is what startPlatform returned, or -1 when the file, the library or the shell
+// cannot be used.
 #include "launcher/handoff/StartPlatform.h"
 #include "support/ScopedHandle.h"
 #include "support/WinApi.h"
 
+#include <shlobj.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,12 +47,35 @@ std::vector<char*> splitArguments(std::string& content) {
     return arguments;
 }
 
+// Loaded at run time, so that the plain floor imports nothing but kernel32 and msvcrt. The
+// caller keeps the library loaded until the end, as the launcher's import does.
+bool queryShellFolder(ScopedModule& shell) {
+    using FolderPathFunction = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, char*);
+    shell.reset(LoadLibraryA("shell32"));
+    if (!shell.valid()) {
+        return false;
+    }
+    auto folderPath = procAddress<FolderPathFunction>(shell.get(), "SHGetFolderPathA");
+    char folder[MAX_PATH] = {};
+    return folderPath &&
+           SUCCEEDED(folderPath(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    bool shellFolder = argc == 4 && std::strcmp(argv[1], "--shell-folder") == 0;
+    if (shellFolder) {
+        --argc;
+        ++argv;
+    }
     std::string content;
     // Every argument ends in a NUL, the last one too; anything else is not a vector file.
     if (argc != 3 || !readWhole(argv[2], content) || (!content.empty() && content.back() != '\0')) {
+        return -1;
+    }
+    ScopedModule shell;
+    if (shellFolder && !queryShellFolder(shell)) {
         return -1;
     }
     std::vector<char*> arguments = splitArguments(content);

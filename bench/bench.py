@@ -13,7 +13,7 @@ records the argument vector (and the trace) once and prints its digest, so that 
 launcher can be shown to keep what the platform receives, and counts the calls the executable
 makes into Wine's DLLs (relay trace), a figure that does not depend on the machine's load.
 
-Usage: bench.py [--rounds N] [--cases NAME,...] [--no-calls] [--json FILE]
+Usage: bench.py [--rounds N] [--cases NAME,...] [--no-calls] [--json FILE] [--launcher EXE]
 (run through ./bench.sh, which builds the programs and keeps a wineserver running).
 """
 
@@ -276,21 +276,27 @@ class Figures:
     calls: Optional[int] = None
     floor_calls: Optional[int] = None
     top_calls: List[tuple] = field(default_factory=list)
+    shell_floor: Optional[tuple] = None
 
 
-def measure(cfg: Config, inst: Installation, floor_command: str, rounds: int) -> tuple:
+def measure(cfg: Config, inst: Installation, floors: List[str], rounds: int) -> List[tuple]:
+    """A against each floor: (median A, median floor, median A/floor, quartiles of A/floor,
+    median A - floor) for each, all from the same alternating run."""
     # One more round than asked, and the first thrown away: it pays for cold caches.
-    starts = run_starts(cfg, [inst.command(), floor_command], rounds + 1, inst.start)
+    commands = [inst.command()] + floors
+    starts = run_starts(cfg, commands, rounds + 1, inst.start)[len(commands):]
     failed = [s for s in starts if s[2] != 0]
     if failed:
         raise RuntimeError(f"{inst.case.name}: a start ended with exit code {failed[0][2]}")
-    a = [s[1] / 1000 for s in starts[2:] if s[0] == 0]
-    b = [s[1] / 1000 for s in starts[2:] if s[0] == 1]
-    ratios = [x / y for x, y in zip(a, b)]
-    q1, q3 = quartiles(ratios)
-    median_a, median_b = statistics.median(a), statistics.median(b)
-    return (median_a, median_b, statistics.median(ratios), q1, q3,
-            statistics.median([x - y for x, y in zip(a, b)]))
+    times = [[s[1] / 1000 for s in starts if s[0] == index] for index in range(len(commands))]
+    figures = []
+    for floor in times[1:]:
+        ratios = [x / y for x, y in zip(times[0], floor)]
+        q1, q3 = quartiles(ratios)
+        figures.append((statistics.median(times[0]), statistics.median(floor),
+                        statistics.median(ratios), q1, q3,
+                        statistics.median([x - y for x, y in zip(times[0], floor)])))
+    return figures
 
 
 def main() -> int:
@@ -300,8 +306,13 @@ def main() -> int:
     parser.add_argument("--cases", default=",".join(c.name for c in CASES))
     parser.add_argument("--no-calls", action="store_true", help="skip the relay call counts")
     parser.add_argument("--json", type=Path, help="also write the figures to this file")
+    parser.add_argument("--launcher", type=Path,
+                        help="measure this launcher executable instead of the built one "
+                             "(another commit's, for a figure before and after a change)")
     args = parser.parse_args()
     cfg = load_config(args.config)
+    if args.launcher:
+        cfg.launcher = args.launcher.resolve()
     cfg.work_dir.mkdir(parents=True, exist_ok=True)
     chosen = [c for c in CASES if c.name in args.cases.split(",")]
     if not args.no_calls:
@@ -310,24 +321,33 @@ def main() -> int:
     # The floor gets the typical installation's vector and its library, whatever case runs.
     typical = make_installation(cfg, CASES[0])
     typical_digests = record_launch(cfg, typical)
-    floor_command = f"{quoted(cfg.floor)} {quoted(typical.library)} {quoted(typical.root / 'argv.bin')}"
+    floor_args = f"{quoted(typical.library)} {quoted(typical.root / 'argv.bin')}"
+    floor_command = f"{quoted(cfg.floor)} {floor_args}"
+    # The typical case also runs against a floor that loads the shell's libraries, as the
+    # launcher must for its shell folders: what is left is the launcher's own work.
+    shell_floor_command = f"{quoted(cfg.floor)} --shell-folder {floor_args}"
     floor_calls = None if args.no_calls else count_calls(cfg, floor_command, typical.start)
 
     results = []
     for case in chosen:
         inst = typical if case is CASES[0] else make_installation(cfg, case)
         digests = typical_digests if case is CASES[0] else record_launch(cfg, inst)
-        a, b, ratio, q1, q3, extra = measure(cfg, inst, floor_command, args.rounds)
-        figures = Figures(case, a, b, ratio, q1, q3, extra, args.rounds, digests)
+        floors = [floor_command] + ([shell_floor_command] if case is CASES[0] else [])
+        measured = measure(cfg, inst, floors, args.rounds)
+        figures = Figures(case, *measured[0], rounds=args.rounds, digests=digests)
+        if len(measured) > 1:
+            figures.shell_floor = measured[1]
         if not args.no_calls:
             calls = count_calls(cfg, inst.command(), inst.start)
             figures.calls = sum(calls.values())
             figures.floor_calls = sum(floor_calls.values())
             figures.top_calls = calls.most_common(4)
         results.append(figures)
+        a, b, ratio, q1, q3, extra = measured[0]
         print(f"{case.name}: A {a:.1f} ms, B {b:.1f} ms, A/B {ratio:.3f} "
               f"[{q1:.3f}..{q3:.3f}], A-B {extra:+.1f} ms, calls {figures.calls} "
-              f"(floor {figures.floor_calls}), {digests}", file=sys.stderr, flush=True)
+              f"(floor {figures.floor_calls}), {digests}, shell floor {figures.shell_floor}, "
+              f"top calls {figures.top_calls}", file=sys.stderr, flush=True)
     print_table(results)
     if args.json:
         args.json.write_text(json.dumps([dict(vars(f), case=f.case.name) for f in results],
@@ -351,6 +371,11 @@ def print_table(results: List[Figures]) -> None:
         print(f"| {f.case.label} | {f.a_ms:.1f} | {f.b_ms:.1f} | {f.ratio:.3f} "
               f"| {f.ratio_q1:.3f} - {f.ratio_q3:.3f} | {f.extra_ms:+.1f} | {calls} "
               f"| {f.digests['argv']} |")
+        if f.shell_floor:
+            a, b, ratio, q1, q3, extra = f.shell_floor
+            print(f"| {f.case.label}, against the floor with the shell folder query (B') "
+                  f"| {a:.1f} | {b:.1f} | {ratio:.3f} | {q1:.3f} - {q3:.3f} | {extra:+.1f} "
+                  f"| | |")
 
 
 if __name__ == "__main__":
