@@ -18,7 +18,9 @@ void appendToTrace(const char* message) {
         // Nowhere to say it; the next message tries again.
         return;
     }
-    std::fprintf(trace, "%s\n", message);
+    // Written whole: formatting "%s\n" into a file stream goes a library call per character.
+    std::fputs(message, trace);
+    std::fputc('\n', trace);
     std::fclose(trace);
 }
 
