@@ -310,6 +310,8 @@ def main() -> int:
                         help="measure this launcher executable instead of the built one "
                              "(another commit's, for a figure before and after a change)")
     args = parser.parse_args()
+    if args.rounds < 2:
+        parser.error("--rounds: at least 2, for a spread")
     cfg = load_config(args.config)
     if args.launcher:
         cfg.launcher = args.launcher.resolve()
@@ -373,7 +375,8 @@ def print_table(results: List[Figures]) -> None:
               f"| {f.digests['argv']} |")
         if f.shell_floor:
             a, b, ratio, q1, q3, extra = f.shell_floor
-            print(f"| {f.case.label}, against the floor with the shell folder query (B') "
+            print(f"| {f.case.label.split(' (')[0]}, against the floor with the shell folder "
+                  f"query (B') "
                   f"| {a:.1f} | {b:.1f} | {ratio:.3f} | {q1:.3f} - {q3:.3f} | {extra:+.1f} "
                   f"| | |")
 
