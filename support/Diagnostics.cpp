@@ -15,7 +15,9 @@ constexpr std::size_t systemTextBytes = 512;
 void appendToTrace(const char* message) {
     ScopedFile trace(std::fopen(tracePath.c_str(), "a"));
     if (trace.valid()) {
-        std::fprintf(trace.get(), "%s\n", message);
+        // Written whole: formatting "%s\n" into a file stream goes a library call per character.
+        std::fputs(message, trace.get());
+        std::fputc('\n', trace.get());
     }
 }
 

@@ -15,9 +15,10 @@ bool QvLauncher::readClusterFile() {
         reportFailure(true, true, "Cannot open file \"%s\" for reading.", path.c_str());
         return false;
     }
+    LineReader lines(file.get());
     std::string line;
     std::string entry;
-    while (readLine(file.get(), line)) {
+    while (lines.next(line)) {
         if (!clusterEntry(line, entry)) {
             continue;
         }

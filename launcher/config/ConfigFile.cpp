@@ -22,8 +22,9 @@ bool QvLauncher::parseConfigFile(const char* path) {
         reportFailure(true, false, "Cannot open file \"%s\" for reading.", path);
         return false;
     }
+    LineReader lines(file.get());
     std::string line;
-    while (readLine(file.get(), line)) {
+    while (lines.next(line)) {
         char* cursor = skipLeadingWhitespace(&line[0]);
         if (*cursor != '#') {
             applyConfigSetting(cursor);

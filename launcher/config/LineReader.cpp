@@ -1,26 +1,35 @@
 #include "launcher/config/LineReader.h"
 
-namespace {
+#include <algorithm>
 
-void dropCarriageReturn(std::string& line) {
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
+LineReader::LineReader(std::FILE* source) : file(source), block(lineReaderBlockBytes) {}
+
+// A block at a time rather than a library call per byte: a cluster file of thousands of
+// entries is read on every launch. Bytes are taken as they are, NUL included.
+bool LineReader::next(std::string& line) {
+    line.clear();
+    for (;;) {
+        if (position == filled && !refill()) {
+            return !line.empty() && !std::ferror(file);
+        }
+        const char* begin = block.data() + position;
+        const char* end = block.data() + filled;
+        const char* lineEnd = std::find(begin, end, '\n');
+        line.append(begin, lineEnd);
+        position = static_cast<std::size_t>(lineEnd - block.data());
+        if (lineEnd != end) {
+            ++position;
+            // Only now is the whole line there: its CR may have come at the end of the last block.
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            return true;
+        }
     }
 }
 
-} // namespace
-
-// Character by character rather than through a fixed buffer: a long line must never come back
-// as several lines, one of which could then be taken for a key or a cluster.
-bool readLine(std::FILE* file, std::string& line) {
-    line.clear();
-    int c;
-    while ((c = std::getc(file)) != EOF) {
-        if (c == '\n') {
-            dropCarriageReturn(line);
-            return true;
-        }
-        line.push_back(static_cast<char>(c));
-    }
-    return !line.empty() && !std::ferror(file);
+bool LineReader::refill() {
+    position = 0;
+    filled = std::fread(block.data(), 1, block.size(), file);
+    return filled > 0;
 }

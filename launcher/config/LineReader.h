@@ -1,15 +1,34 @@
 // Reads the launcher's text files one whole line at a time. No Windows dependency.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-// Reads the next line of file into line, however long it is, without its LF or CR LF ending.
-// False when no further line can be read: at the end of the file or on a read error, which the
-// caller tells apart with ferror. A last line without a line end is still a line.
-bool readLine(std::FILE* file, std::string& line);
+// Bytes taken from the file at a time: a line may be longer, or span two blocks.
+constexpr std::size_t lineReaderBlockBytes = 4096;
 
-// Opened in binary mode: readLine handles CR LF itself, and the text mode of the runtime would
+class LineReader {
+public:
+    // Reads from file, which stays open and owned by the caller.
+    explicit LineReader(std::FILE* file);
+
+    // The next line, however long it is, without its LF or CR LF ending. False when no further
+    // line can be read: at the end of the file or on a read error, which the caller tells apart
+    // with ferror. A last line without a line end is still a line.
+    bool next(std::string& line);
+
+private:
+    bool refill();
+
+    std::FILE* file;
+    std::vector<char> block;
+    std::size_t position = 0;
+    std::size_t filled = 0;
+};
+
+// Opened in binary mode: the reader handles CR LF itself, and the text mode of the runtime would
 // end the file early at a Ctrl-Z byte.
 inline std::FILE* openForReading(const char* path) {
     return std::fopen(path, "rb");

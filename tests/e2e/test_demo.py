@@ -18,10 +18,6 @@ def expected_report(argv, cwd: str) -> str:
             f"Current directory: {cwd}\n")
 
 
-def without_white_space(text: str) -> str:
-    return "".join(text.split())
-
-
 class DemoPlatformTests(unittest.TestCase):
     def setUp(self):
         self.tree = Installation(fixture=None)
@@ -38,9 +34,12 @@ class DemoPlatformTests(unittest.TestCase):
         user_dir = "-J-Dquorvane.user.dir=" + win_path(tree.start)
         report = expected_report(args + [user_dir], win_path(tree.base))
         self.assertEqual((tree.base / "report.txt").read_text(encoding="utf-8"), report)
-        # The screen wraps long lines at its width, which depends on where the tree lies: compare
-        # the text without its white space.
-        self.assertIn(without_white_space(report), without_white_space(result.console_text))
+        # The console wraps a row at its width, so a line longer than that (a long build path)
+        # spans two rows there.
+        screen = result.console_text.replace("\n", "")
+        for line in report.splitlines():
+            with self.subTest(line=line):
+                self.assertIn(line.rstrip(), screen)
 
     def test_report_option_without_file_fails(self):
         self.tree.write("platform/lib/qvexec.dll", config().demo_platform.read_bytes())

@@ -8,7 +8,7 @@
 
 namespace {
 
-// Every line readLine gives for a file holding exactly content.
+// Every line LineReader gives for a file holding exactly content.
 std::vector<std::string> readAllLines(const std::string& content) {
     const char* name = "LineReaderTest.tmp";
     std::FILE* out = std::fopen(name, "wb");
@@ -16,9 +16,10 @@ std::vector<std::string> readAllLines(const std::string& content) {
     std::fwrite(content.data(), 1, content.size(), out);
     std::fclose(out);
     std::FILE* in = std::fopen(name, "rb");
+    LineReader reader(in);
     std::vector<std::string> lines;
     std::string line;
-    while (readLine(in, line)) {
+    while (reader.next(line)) {
         lines.push_back(line);
     }
     EXPECT_FALSE(std::ferror(in));
@@ -35,6 +36,8 @@ struct LineRow {
 
 TEST(LineReader, ReadsWholeLinesWithEitherLineEnd) {
     const std::string longLine(5000, 'x');
+    const std::string blockMinusOne(lineReaderBlockBytes - 1, 'b');
+    const std::string wholeBlock(lineReaderBlockBytes, 'w');
     const LineRow rows[] = {
         {"empty file", "", {}},
         {"LF and CR LF", "a\nb\r\nc\n", {"a", "b", "c"}},
@@ -47,6 +50,12 @@ TEST(LineReader, ReadsWholeLinesWithEitherLineEnd) {
          longLine + "jdkhome=x\nnext\n",
          {longLine + "jdkhome=x", "next"}},
         {"very long last line", std::string(20000, 'y'), {std::string(20000, 'y')}},
+        // Where one block of the file ends and the next begins.
+        {"CR at the end of a block, LF in the next",
+         blockMinusOne + "\r\nnext\n",
+         {blockMinusOne, "next"}},
+        {"line that fills a block exactly", wholeBlock + "\nnext", {wholeBlock, "next"}},
+        {"LF as the last byte of a block", blockMinusOne + "\n", {blockMinusOne}},
     };
     for (const LineRow& row : rows) {
         SCOPED_TRACE(row.name);

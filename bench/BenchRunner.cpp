@@ -1,0 +1,89 @@
+// Times whole process starts from the Windows side, so that a figure holds no Unix-side start of
+// Wine, only what Windows would do for a double-click.
+//
+//   bench-runner.exe RESULT ROUNDS DIRECTORY COMMAND...
+//
+// Each round starts every COMMAND (a whole command line) once, in the order given, so two
+// commands alternate A B A B. Each start is a detached process (no console, as from the desktop)
+// with DIRECTORY current, and is timed from just before CreateProcess until its end. RESULT gets
+// one line per start: "command-index microseconds exit-code". The exit code is 2 when the
+// arguments are wrong and 3 when a command cannot be started or RESULT cannot be written.
+#include "support/ScopedHandle.h"
+#include "support/WinApi.h"
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Start {
+    std::size_t command;
+    long long microseconds;
+    long exitCode;
+};
+
+long long ticks() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+bool timeStart(const wchar_t* command, const wchar_t* directory, Start& start) {
+    std::wstring line = command;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    long long begin = ticks();
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                        directory, &startup, &process)) {
+        return false;
+    }
+    ScopedKernelHandle processHandle(process.hProcess);
+    ScopedKernelHandle threadHandle(process.hThread);
+    WaitForSingleObject(processHandle.get(), INFINITE);
+    long long end = ticks();
+    DWORD code = 0;
+    GetExitCodeProcess(processHandle.get(), &code);
+    start.microseconds = (end - begin) * 1000000 / frequency.QuadPart;
+    start.exitCode = static_cast<long>(code);
+    return true;
+}
+
+bool writeStarts(const wchar_t* path, const std::vector<Start>& starts) {
+    std::FILE* file = _wfopen(path, L"w");
+    if (!file) {
+        return false;
+    }
+    for (const Start& start : starts) {
+        std::fprintf(file, "%u %lld %ld\n", static_cast<unsigned>(start.command),
+                     start.microseconds, start.exitCode);
+    }
+    return std::fclose(file) == 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 5) {
+        return 2;
+    }
+    long rounds = std::wcstol(argv[2], nullptr, 10);
+    if (rounds <= 0) {
+        return 2;
+    }
+    std::vector<Start> starts;
+    for (long round = 0; round < rounds; ++round) {
+        for (int index = 4; index < argc; ++index) {
+            Start start = {static_cast<std::size_t>(index - 4), 0, 0};
+            if (!timeStart(argv[index], argv[3], start)) {
+                return 3;
+            }
+            starts.push_back(start);
+        }
+    }
+    return writeStarts(argv[1], starts) ? 0 : 3;
+}

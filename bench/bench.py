@@ -1,0 +1,385 @@
+"""Launch-cost benchmark: the launcher against the floor program, under Wine.
+
+A is the launcher on an installation whose platform library returns at once; B, the floor, is a
+program of the same build settings that loads the same library by full path and calls
+startPlatform with the vector the launcher passed on a typical installation (recorded once with
+the recording platform library). Each case is measured as A B A B ... from the Windows side
+(bench-runner.exe), so Wine's own start-up, which dominates one launch, is in both figures alike.
+
+Cases: the typical installation (20 cluster entries, both configuration files with every key,
+ten default options, no "--trace"); 10 to 10,000 cluster entries; a default-options value of
+1 KB and of 100 KB; the typical installation with "--trace". For each case the script also
+records the argument vector (and the trace) once and prints its digest, so that a change of the
+launcher can be shown to keep what the platform receives, and counts the calls the executable
+makes into Wine's DLLs (relay trace), a figure that does not depend on the machine's load.
+
+Usage: bench.py [--rounds N] [--cases NAME,...] [--no-calls] [--json FILE] [--launcher EXE]
+(run through ./bench.sh, which builds the programs and keeps a wineserver running).
+"""
+
+import argparse
+import collections
+import datetime
+import hashlib
+import json
+import os
+import platform
+import pwd
+import re
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+from dataclasses import dataclass, field
+from pathlib import Path
+from typing import Dict, List, Optional
+
+HERE = Path(__file__).resolve().parent
+DEFAULT_CONFIG = HERE.parent / "build" / "win32" / "bench" / "bench-config.json"
+APP = "myapp"
+
+TYPICAL_OPTIONS = ('-J-client -J-Xss2m -J-Xms32m -J-XX:+UseG1GC -J-Dsun.awt.noerasebackground=true '
+                   '-J-Dfile.encoding=UTF-8 -J-Dquorvane.title=\\"My App\\" --locale en:US '
+                   '-J-Dsun.java2d.dpiaware=true --fontsize 13')
+USER_OPTIONS = ('-J-client -J-Xss4m -J-Xms64m -J-XX:+UseG1GC -J-Dsun.awt.noerasebackground=true '
+                '-J-Dfile.encoding=UTF-8 -J-Dquorvane.title=\\"My App\\" --locale de:DE '
+                '-J-Dsun.java2d.dpiaware=true --fontsize 14')
+
+
+@dataclass(frozen=True)
+class Case:
+    name: str
+    label: str
+    clusters: int = 20
+    options_bytes: int = 0  # 0: the ten typical options
+    trace: bool = False
+
+
+CASES = [
+    Case("typical", "typical installation (20 clusters, ten options)"),
+    Case("clusters-10", "10 cluster entries", clusters=10),
+    Case("clusters-100", "100 cluster entries", clusters=100),
+    Case("clusters-1000", "1,000 cluster entries", clusters=1000),
+    Case("clusters-10000", "10,000 cluster entries", clusters=10000),
+    Case("options-1k", "default options of 1 KB", options_bytes=1024),
+    Case("options-100k", "default options of 100 KB", options_bytes=100 * 1024),
+    Case("trace", "typical installation with \"--trace\"", trace=True),
+]
+
+
+@dataclass
+class Config:
+    launcher: Path
+    floor: Path
+    runner: Path
+    null_platform: Path
+    recording_platform: Path
+    work_dir: Path
+    wineprefix: Path
+
+
+def load_config(path: Path) -> Config:
+    values = json.loads(path.read_text(encoding="utf-8"))
+    return Config(**{key: Path(value) for key, value in values.items()})
+
+
+def win_path(path: Path) -> str:
+    return "Z:" + str(Path(path).absolute()).replace("/", "\\")
+
+
+def quoted(path: Path) -> str:
+    return '"' + win_path(path) + '"'
+
+
+# --- Wine ---------------------------------------------------------------------------------
+
+
+def wine_env(cfg: Config, debug: str = "-all") -> Dict[str, str]:
+    env = dict(os.environ)
+    env.update(WINEPREFIX=str(cfg.wineprefix), WINEDEBUG=debug,
+               WINEDLLOVERRIDES="mscoree,mshtml=")
+    return env
+
+
+def run_starts(cfg: Config, commands: List[str], rounds: int, directory: Path,
+               debug: str = "-all", stderr=subprocess.DEVNULL) -> List[tuple]:
+    """Starts the commands in turn, rounds times over; (index, microseconds, exit code) each."""
+    result = cfg.work_dir / "starts.txt"
+    result.unlink(missing_ok=True)
+    command = ["wine", str(cfg.runner), win_path(result), str(rounds), win_path(directory)]
+    subprocess.run(command + commands, env=wine_env(cfg, debug), stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=stderr, check=True, timeout=3600)
+    starts = []
+    for line in result.read_text().split("\n"):
+        if line:
+            index, microseconds, code = line.split()
+            starts.append((int(index), int(microseconds), int(code)))
+    return starts
+
+
+def relay_from_launcher_and_floor(cfg: Config) -> None:
+    """The relay trace shows only the calls that our two executables make themselves."""
+    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayFromInclude",
+                    "/t", "REG_SZ", "/d", f"{APP}.exe;floor.exe", "/f"],
+                   env=wine_env(cfg), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True, timeout=300)
+
+
+# --- installations ------------------------------------------------------------------------
+
+
+def roaming_dir(cfg: Config) -> Path:
+    user = pwd.getpwuid(os.getuid()).pw_name
+    return cfg.wineprefix / "drive_c" / "users" / user / "AppData" / "Roaming"
+
+
+def sized_options(size: int) -> str:
+    tokens, length, index = [], 0, 0
+    while length < size:
+        token = f"-J-Dbench.option{index:06d}=value{index:06d}"
+        tokens.append(token)
+        length += len(token) + 1
+        index += 1
+    return " ".join(tokens)[:size].rstrip()
+
+
+def configuration(case: Case, options: str, user: bool) -> str:
+    return "\n".join([
+        "# Settings of a typical installation" if not user else "# The user's own settings",
+        'default_userdir="${DEFAULT_USERDIR_ROOT}\\dev"',
+        'default_cachedir="${DEFAULT_CACHEDIR_ROOT}\\%s"' % ("user" if user else "dev"),
+        f'default_options="{options}"',
+        "extra_clusters=extra\\one;extra\\two" if not user else "extra_clusters=extra\\mine",
+        'jdkhome="C:\\Program Files\\Java\\jdk-17"',
+        ""])
+
+
+@dataclass
+class Installation:
+    case: Case
+    root: Path
+    exe: Path = field(init=False)
+    library: Path = field(init=False)
+    start: Path = field(init=False)
+    trace: Path = field(init=False)
+
+    def __post_init__(self):
+        self.exe = self.root / "base" / "bin" / f"{APP}.exe"
+        self.library = self.root / "base" / "platform" / "lib" / "qvexec.dll"
+        self.start = self.root / "start"
+        self.trace = self.root / "trace.txt"
+
+    def command(self) -> str:
+        return quoted(self.exe) + (f" --trace {quoted(self.trace)}" if self.case.trace else "")
+
+    def use_library(self, source: Path) -> None:
+        shutil.copyfile(source, self.library)
+
+
+def make_installation(cfg: Config, case: Case) -> Installation:
+    root = cfg.work_dir / case.name
+    shutil.rmtree(root, ignore_errors=True)
+    inst = Installation(case, root)
+    for directory in (inst.exe.parent, inst.library.parent, inst.start, root / "base" / "etc"):
+        directory.mkdir(parents=True)
+    shutil.copyfile(cfg.launcher, inst.exe)
+    inst.use_library(cfg.null_platform)
+    entries = [f"cluster{i:05d}" for i in range(case.clusters)]
+    (root / "base" / "etc" / f"{APP}.clusters").write_text(
+        "# The installation's clusters\n" + "\n".join(entries) + "\n")
+    big = sized_options(case.options_bytes) if case.options_bytes else None
+    (root / "base" / "etc" / f"{APP}.conf").write_text(
+        configuration(case, big or TYPICAL_OPTIONS, user=False))
+    user_conf = roaming_dir(cfg) / APP / "dev" / "etc" / f"{APP}.conf"
+    user_conf.parent.mkdir(parents=True, exist_ok=True)
+    user_conf.write_text(configuration(case, big or USER_OPTIONS, user=True))
+    return inst
+
+
+# --- the recording ------------------------------------------------------------------------
+
+
+def read_record(path: Path) -> List[bytes]:
+    """The argument vector from the recording platform library's record.bin."""
+    data = path.read_bytes()
+    if data[:4] != b"QVR1":
+        raise RuntimeError(f"{path}: not a record")
+    (argc,) = struct.unpack_from("<I", data, 4)
+    offset, argv = 8, []
+    for _ in range(argc):
+        (length,) = struct.unpack_from("<I", data, offset)
+        argv.append(data[offset + 4:offset + 4 + length])
+        offset += 4 + length
+    return argv
+
+
+def record_launch(cfg: Config, inst: Installation) -> Dict[str, str]:
+    """One launch with the recording library: the vector it received and the trace, digested."""
+    inst.use_library(cfg.recording_platform)
+    record = inst.library.parent / "record.bin"
+    record.unlink(missing_ok=True)
+    try:
+        (start,) = run_starts(cfg, [inst.command()], 1, inst.start)
+        if start[2] != 0 or not record.exists():
+            raise RuntimeError(f"{inst.case.name}: the recorded launch failed ({start[2]})")
+        argv = read_record(record)
+    finally:
+        inst.use_library(cfg.null_platform)
+    if b"--userdir" not in argv or b"--jdkhome" not in argv:
+        raise RuntimeError(f"{inst.case.name}: the configuration did not reach the vector")
+    (inst.root / "argv.bin").write_bytes(b"".join(arg + b"\0" for arg in argv))
+    digests = {"argc": str(len(argv)),
+               "argv": hashlib.sha256(b"\0".join(argv)).hexdigest()[:16]}
+    if inst.case.trace:
+        digests["trace"] = hashlib.sha256(inst.trace.read_bytes()).hexdigest()[:16]
+    return digests
+
+
+RELAY_CALL = re.compile(rb":Call ([\w.]+)\(")
+
+
+def count_calls(cfg: Config, command: str, directory: Path) -> collections.Counter:
+    """Calls into Wine's DLLs made by the executable itself during one start."""
+    log = cfg.work_dir / "relay.log"
+    with open(log, "wb") as relay:
+        run_starts(cfg, [command], 1, directory, debug="+relay", stderr=relay)
+    calls = collections.Counter()
+    with open(log, "rb") as relay:
+        for line in relay:
+            match = RELAY_CALL.search(line)
+            if match:
+                calls[match.group(1).decode()] += 1
+    log.unlink()
+    return calls
+
+
+# --- figures ------------------------------------------------------------------------------
+
+
+def quartiles(values: List[float]) -> tuple:
+    q = statistics.quantiles(values, n=4, method="inclusive")
+    return q[0], q[2]
+
+
+@dataclass
+class Figures:
+    case: Case
+    a_ms: float
+    b_ms: float
+    ratio: float
+    ratio_q1: float
+    ratio_q3: float
+    extra_ms: float
+    rounds: int
+    digests: Dict[str, str]
+    calls: Optional[int] = None
+    floor_calls: Optional[int] = None
+    top_calls: List[tuple] = field(default_factory=list)
+    shell_floor: Optional[tuple] = None
+
+
+def measure(cfg: Config, inst: Installation, floors: List[str], rounds: int) -> List[tuple]:
+    """A against each floor: (median A, median floor, median A/floor, quartiles of A/floor,
+    median A - floor) for each, all from the same alternating run."""
+    # One more round than asked, and the first thrown away: it pays for cold caches.
+    commands = [inst.command()] + floors
+    starts = run_starts(cfg, commands, rounds + 1, inst.start)[len(commands):]
+    failed = [s for s in starts if s[2] != 0]
+    if failed:
+        raise RuntimeError(f"{inst.case.name}: a start ended with exit code {failed[0][2]}")
+    times = [[s[1] / 1000 for s in starts if s[0] == index] for index in range(len(commands))]
+    figures = []
+    for floor in times[1:]:
+        ratios = [x / y for x, y in zip(times[0], floor)]
+        q1, q3 = quartiles(ratios)
+        figures.append((statistics.median(times[0]), statistics.median(floor),
+                        statistics.median(ratios), q1, q3,
+                        statistics.median([x - y for x, y in zip(times[0], floor)])))
+    return figures
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--config", type=Path, default=DEFAULT_CONFIG)
+    parser.add_argument("--rounds", type=int, default=31, help="A B pairs per case")
+    parser.add_argument("--cases", default=",".join(c.name for c in CASES))
+    parser.add_argument("--no-calls", action="store_true", help="skip the relay call counts")
+    parser.add_argument("--json", type=Path, help="also write the figures to this file")
+    parser.add_argument("--launcher", type=Path,
+                        help="measure this launcher executable instead of the built one "
+                             "(another commit's, for a figure before and after a change)")
+    args = parser.parse_args()
+    if args.rounds < 2:
+        parser.error("--rounds: at least 2, for a spread")
+    cfg = load_config(args.config)
+    if args.launcher:
+        cfg.launcher = args.launcher.resolve()
+    cfg.work_dir.mkdir(parents=True, exist_ok=True)
+    chosen = [c for c in CASES if c.name in args.cases.split(",")]
+    if not args.no_calls:
+        relay_from_launcher_and_floor(cfg)
+
+    # The floor gets the typical installation's vector and its library, whatever case runs.
+    typical = make_installation(cfg, CASES[0])
+    typical_digests = record_launch(cfg, typical)
+    floor_args = f"{quoted(typical.library)} {quoted(typical.root / 'argv.bin')}"
+    floor_command = f"{quoted(cfg.floor)} {floor_args}"
+    # The typical case also runs against a floor that loads the shell's libraries, as the
+    # launcher must for its shell folders: what is left is the launcher's own work.
+    shell_floor_command = f"{quoted(cfg.floor)} --shell-folder {floor_args}"
+    floor_calls = None if args.no_calls else count_calls(cfg, floor_command, typical.start)
+
+    results = []
+    for case in chosen:
+        inst = typical if case is CASES[0] else make_installation(cfg, case)
+        digests = typical_digests if case is CASES[0] else record_launch(cfg, inst)
+        floors = [floor_command] + ([shell_floor_command] if case is CASES[0] else [])
+        measured = measure(cfg, inst, floors, args.rounds)
+        figures = Figures(case, *measured[0], rounds=args.rounds, digests=digests)
+        if len(measured) > 1:
+            figures.shell_floor = measured[1]
+        if not args.no_calls:
+            calls = count_calls(cfg, inst.command(), inst.start)
+            figures.calls = sum(calls.values())
+            figures.floor_calls = sum(floor_calls.values())
+            figures.top_calls = calls.most_common(4)
+        results.append(figures)
+        a, b, ratio, q1, q3, extra = measured[0]
+        print(f"{case.name}: A {a:.1f} ms, B {b:.1f} ms, A/B {ratio:.3f} "
+              f"[{q1:.3f}..{q3:.3f}], A-B {extra:+.1f} ms, calls {figures.calls} "
+              f"(floor {figures.floor_calls}), {digests}, shell floor {figures.shell_floor}, "
+              f"top calls {figures.top_calls}", file=sys.stderr, flush=True)
+    print_table(results)
+    if args.json:
+        args.json.write_text(json.dumps([dict(vars(f), case=f.case.name) for f in results],
+                                        indent=1))
+    return 0
+
+
+def print_table(results: List[Figures]) -> None:
+    cpu = next((line.split(":", 1)[1].strip() for line in
+                Path("/proc/cpuinfo").read_text().splitlines() if line.startswith("model name")),
+               platform.processor())
+    wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
+    print(f"Machine: {cpu}, {os.cpu_count()} CPUs, {platform.system()} {platform.release()}, "
+          f"{wine}; {datetime.date.today().isoformat()}; {results[0].rounds} A B rounds a case")
+    print()
+    print("| Case | A median (ms) | B median (ms) | A/B | A/B spread (quartiles) | A-B (ms) "
+          "| calls A / B | argv digest |")
+    print("|---|---:|---:|---:|---|---:|---:|---|")
+    for f in results:
+        calls = "-" if f.calls is None else f"{f.calls:,} / {f.floor_calls:,}"
+        print(f"| {f.case.label} | {f.a_ms:.1f} | {f.b_ms:.1f} | {f.ratio:.3f} "
+              f"| {f.ratio_q1:.3f} - {f.ratio_q3:.3f} | {f.extra_ms:+.1f} | {calls} "
+              f"| {f.digests['argv']} |")
+        if f.shell_floor:
+            a, b, ratio, q1, q3, extra = f.shell_floor
+            print(f"| {f.case.label.split(' (')[0]}, against the floor with the shell folder "
+                  f"query (B') "
+                  f"| {a:.1f} | {b:.1f} | {ratio:.3f} | {q1:.3f} - {q3:.3f} | {extra:+.1f} "
+                  f"| | |")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
