@@ -17,7 +17,11 @@ bool QvLauncher::readClusterFile() {
     }
     std::string line;
     std::string entry;
-    while (readLine(file.get(), line)) {
+    for (unsigned number = 1; readLine(file.get(), line); ++number) {
+        if (!isTextLine(line)) {
+            traceMessage("Skipping line %u of \"%s\": it holds a NUL byte.", number, path.c_str());
+            continue;
+        }
         if (!clusterEntry(line, entry)) {
             continue;
         }

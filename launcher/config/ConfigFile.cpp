@@ -23,7 +23,11 @@ bool QvLauncher::parseConfigFile(const char* path) {
         return false;
     }
     std::string line;
-    while (readLine(file.get(), line)) {
+    for (unsigned number = 1; readLine(file.get(), line); ++number) {
+        if (!isTextLine(line)) {
+            traceMessage("Skipping line %u of \"%s\": it holds a NUL byte.", number, path);
+            continue;
+        }
         char* cursor = skipLeadingWhitespace(&line[0]);
         if (*cursor != '#') {
             applyConfigSetting(cursor);

@@ -24,3 +24,7 @@ bool readLine(std::FILE* file, std::string& line) {
     }
     return !line.empty() && !std::ferror(file);
 }
+
+bool isTextLine(const std::string& line) {
+    return line.find('\0') == std::string::npos;
+}

@@ -8,3 +8,7 @@
 // False when no further line can be read: at the end of the file or on a read error, which the
 // caller tells apart with ferror. A last line without a line end is still a line.
 bool readLine(std::FILE* file, std::string& line);
+
+// False for a line that holds a NUL byte: such a line is not text, and as a C string it would
+// say less than the file does.
+bool isTextLine(const std::string& line);

@@ -1,0 +1,44 @@
+// The line reader over a file of any bytes: the lines are the file split at LF, each without
+// one CR before its LF, and a last line without a line end counts when it is not empty.
+#include "launcher/config/LineReader.h"
+#include "tests/fuzz/FuzzInput.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<std::string> expectedLines(const std::string& content) {
+    std::vector<std::string> lines;
+    std::string::size_type start = 0;
+    for (std::string::size_type end; (end = content.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        std::string line = content.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    if (start < content.size()) {
+        lines.push_back(content.substr(start));
+    }
+    return lines;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string content(reinterpret_cast<const char*>(data), size);
+    // A stream over the input itself, so no disk is in the loop.
+    std::vector<char> bytes(content.begin(), content.end());
+    bytes.push_back('\0');
+    std::FILE* file = fmemopen(bytes.data(), content.size(), "r");
+    FUZZ_CHECK(file != nullptr);
+    std::vector<std::string> lines;
+    for (std::string line; readLine(file, line);) {
+        lines.push_back(line);
+    }
+    FUZZ_CHECK(!std::ferror(file));
+    std::fclose(file);
+    FUZZ_CHECK(lines == expectedLines(content));
+    return 0;
+}
