@@ -18,6 +18,9 @@ bool QvLauncher::readClusterFile() {
     std::string line;
     std::string entry;
     for (unsigned number = 1; readLine(file.get(), line); ++number) {
+        if (number == 1) {
+            dropByteOrderMark(line);
+        }
         if (!isTextLine(line)) {
             traceMessage("Skipping line %u of \"%s\": it holds a NUL byte.", number, path.c_str());
             continue;

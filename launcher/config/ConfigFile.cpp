@@ -24,6 +24,9 @@ bool QvLauncher::parseConfigFile(const char* path) {
     }
     std::string line;
     for (unsigned number = 1; readLine(file.get(), line); ++number) {
+        if (number == 1) {
+            dropByteOrderMark(line);
+        }
         if (!isTextLine(line)) {
             traceMessage("Skipping line %u of \"%s\": it holds a NUL byte.", number, path);
             continue;

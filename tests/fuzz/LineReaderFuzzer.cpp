@@ -1,5 +1,5 @@
-// The line reader over a file of any bytes: the lines are the file split at LF, each without
-// one CR before its LF, and a last line without a line end counts when it is not empty.
+// The line reader over a file of any bytes: the lines are the file split at CR LF, LF and lone
+// CR, and a last line without a line end counts when it is not empty.
 #include "launcher/config/LineReader.h"
 #include "tests/fuzz/FuzzInput.h"
 
@@ -7,16 +7,18 @@
 
 namespace {
 
-std::vector<std::string> expectedLines(const std::string& content) {
+std::vector<std::string> expectedLines(std::string content) {
+    for (std::string::size_type at; (at = content.find("\r\n")) != std::string::npos;) {
+        content.erase(at, 1);
+    }
+    for (char& c : content) {
+        c = c == '\r' ? '\n' : c;
+    }
     std::vector<std::string> lines;
     std::string::size_type start = 0;
     for (std::string::size_type end; (end = content.find('\n', start)) != std::string::npos;
          start = end + 1) {
-        std::string line = content.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
+        lines.push_back(content.substr(start, end - start));
     }
     if (start < content.size()) {
         lines.push_back(content.substr(start));
