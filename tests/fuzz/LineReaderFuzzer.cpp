@@ -8,7 +8,9 @@
 namespace {
 
 std::vector<std::string> expectedLines(std::string content) {
-    for (std::string::size_type at; (at = content.find("\r\n")) != std::string::npos;) {
+    // From one pair on, not from the start: CR CR LF is a lone CR and then CR LF.
+    for (std::string::size_type at = content.find("\r\n"); at != std::string::npos;
+         at = content.find("\r\n", at + 1)) {
         content.erase(at, 1);
     }
     for (char& c : content) {
