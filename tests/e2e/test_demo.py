@@ -34,9 +34,12 @@ class DemoPlatformTests(unittest.TestCase):
         user_dir = "-J-Dquorvane.user.dir=" + win_path(tree.start)
         report = expected_report(args + [user_dir], win_path(tree.base))
         self.assertEqual((tree.base / "report.txt").read_text(encoding="utf-8"), report)
+        # The screen wraps rows longer than its width, and the paths of the build tree can be
+        # that long: compare with the rows joined.
+        screen = result.console_text.replace("\n", "")
         for line in report.splitlines():
             with self.subTest(line=line):
-                self.assertIn(line.rstrip(), result.console_text)
+                self.assertIn(line.rstrip(), screen)
 
     def test_report_option_without_file_fails(self):
         self.tree.write("platform/lib/qvexec.dll", config().demo_platform.read_bytes())
