@@ -40,9 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
     char* cursor = skipLeadingWhitespace(buffer.data());
-    std::string line = text.substr(text.find_first_not_of(" \t\r\n") == std::string::npos
-                                       ? text.size()
-                                       : text.find_first_not_of(" \t\r\n"));
+    std::string::size_type first = text.find_first_not_of(" \t\r\n");
+    std::string line = first == std::string::npos ? std::string() : text.substr(first);
     FUZZ_CHECK(line == cursor);
     if (line.empty() || line[0] == '#') {
         return 0;
