@@ -24,6 +24,13 @@ bool isExistingDirectory(const char* path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Bytes that are no text in the process code page would reach the file system replaced by
+// another character, naming a path other than the one written.
+bool isValidInCodePage(const std::string& text) {
+    return text.empty() || MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(),
+                                               static_cast<int>(text.size()), nullptr, 0) != 0;
+}
+
 } // namespace
 
 bool directoryExists(const char* path) {
@@ -48,7 +55,7 @@ bool fileExists(const char* path) {
 
 bool makeAbsolutePath(std::string& path, std::size_t capacity) {
     // A path is refused rather than cut: a cut-off path would name another directory.
-    if (path.size() >= maxPathBytes) {
+    if (path.size() >= maxPathBytes || !isValidInCodePage(path)) {
         return false;
     }
     std::string source = path;

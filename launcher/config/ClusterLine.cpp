@@ -2,14 +2,17 @@
 
 #include "support/Text.h"
 
-#include <cstring>
-
+// Byte by byte over the whole line: a NUL in it must not end the entry early.
 bool clusterEntry(const std::string& line, std::string& entry) {
-    const char* start = skipLeadingWhitespace(line.c_str());
-    if (*start == '\0' || *start == '#') {
+    std::string::size_type start = 0;
+    while (start < line.size() && isWhitespace(line[start])) {
+        ++start;
+    }
+    if (start == line.size() || line[start] == '#') {
         return false;
     }
-    entry.assign(start, std::strcspn(start, "\t\r\n"));
+    std::string::size_type end = line.find_first_of("\t\r\n", start);
+    entry = line.substr(start, end == std::string::npos ? end : end - start);
     return true;
 }
 

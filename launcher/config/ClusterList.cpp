@@ -18,7 +18,14 @@ bool QvLauncher::readClusterFile() {
     LineReader lines(file.get());
     std::string line;
     std::string entry;
-    while (lines.next(line)) {
+    for (unsigned number = 1; lines.next(line); ++number) {
+        if (number == 1) {
+            dropByteOrderMark(line);
+        }
+        if (!isTextLine(line)) {
+            traceMessage("Skipping line %u of \"%s\": it holds a NUL byte.", number, path.c_str());
+            continue;
+        }
         if (!clusterEntry(line, entry)) {
             continue;
         }

@@ -24,7 +24,14 @@ bool QvLauncher::parseConfigFile(const char* path) {
     }
     LineReader lines(file.get());
     std::string line;
-    while (lines.next(line)) {
+    for (unsigned number = 1; lines.next(line); ++number) {
+        if (number == 1) {
+            dropByteOrderMark(line);
+        }
+        if (!isTextLine(line)) {
+            traceMessage("Skipping line %u of \"%s\": it holds a NUL byte.", number, path);
+            continue;
+        }
         char* cursor = skipLeadingWhitespace(&line[0]);
         if (*cursor != '#') {
             applyConfigSetting(cursor);

@@ -14,9 +14,9 @@ public:
     // Reads from file, which stays open and owned by the caller.
     explicit LineReader(std::FILE* file);
 
-    // The next line, however long it is, without its LF or CR LF ending. False when no further
-    // line can be read: at the end of the file or on a read error, which the caller tells apart
-    // with ferror. A last line without a line end is still a line.
+    // The next line, however long it is, without its line end: LF, CR LF or a lone CR. False
+    // when no further line can be read: at the end of the file or on a read error, which the
+    // caller tells apart with ferror. A last line without a line end is still a line.
     bool next(std::string& line);
 
 private:
@@ -26,10 +26,20 @@ private:
     std::vector<char> block;
     std::size_t position = 0;
     std::size_t filled = 0;
+    // The last line ended in CR: an LF that follows, perhaps in the next block, belongs to it.
+    bool afterCarriageReturn = false;
 };
 
-// Opened in binary mode: the reader handles CR LF itself, and the text mode of the runtime would
-// end the file early at a Ctrl-Z byte.
+// Opened in binary mode: the reader handles the line ends itself, and the text mode of the
+// runtime would end the file early at a Ctrl-Z byte.
 inline std::FILE* openForReading(const char* path) {
     return std::fopen(path, "rb");
 }
+
+// Removes a UTF-8 byte-order mark from the start of a file's first line: editors write one, and
+// it belongs to no key or path.
+void dropByteOrderMark(std::string& line);
+
+// False for a line that holds a NUL byte: such a line is not text, and as a C string it would
+// say less than the file does.
+bool isTextLine(const std::string& line);

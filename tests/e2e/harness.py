@@ -20,7 +20,7 @@ API (everything a test needs; the rest of this module is detail):
         .add_platform(dirname, fixture="cdecl")    another BASE/<dirname>/lib/qvexec.dll
         .set_return(value, platform="platform")    what that fixture's startPlatform returns
         .launch(args=(), cwd=None, env=None, detached=True, trace=None, console=False,
-                timeout=60) -> LaunchResult
+                timeout=60, remove_cwd=False) -> LaunchResult
             args     list of str (UTF-8) or bytes; DRIVER_PID stands for the process id
                      of the driver (the launcher's parent), which is known only there
             cwd      start directory (Unix path, or a Windows path given as str; default
@@ -30,6 +30,8 @@ API (everything a test needs; the rest of this module is detail):
             detached True: DETACHED_PROCESS (no console, as from the desktop); False: flags 0
             trace    Unix path of the trace file the arguments name, read back after the run
             console  run the driver on a pseudo-terminal, so that it has a console
+            remove_cwd  remove the start directory after the launcher was created and before
+                     it runs (it starts in a directory that no longer exists)
 
     LaunchResult
         .exit_code        signed 32-bit exit code of the launcher
@@ -344,7 +346,7 @@ class Installation:
                cwd: Optional[Union[Path, str]] = None,
                env: Optional[Dict[str, Optional[str]]] = None, detached: bool = True,
                trace: Optional[Path] = None, console: bool = False,
-               timeout: float = 60) -> LaunchResult:
+               timeout: float = 60, remove_cwd: bool = False) -> LaunchResult:
         _ensure_prefix()
         for stale in self._records():
             stale.unlink()
@@ -356,6 +358,8 @@ class Installation:
         fields += [("cwd", start), ("set", "WINEDEBUG=+relay"),
                    ("detached", "1" if detached else "0"),
                    ("timeout", str(int(timeout * 1000)))]
+        if remove_cwd:
+            fields.append(("remove_cwd", "1"))
         for name, value in (env or {}).items():
             fields.append(("unset", name) if value is None else ("set", f"{name}={value}"))
         request.write_bytes(_encode_fields(fields))

@@ -13,6 +13,8 @@
 //   unset     NAME, removed from it
 //   detached  "1" (default): DETACHED_PROCESS; "0": creation flags 0
 //   timeout   milliseconds to wait before the child is killed (default 60000)
+//   remove_cwd  "1": the start directory is removed after the child was created and before it
+//             runs, so the child starts in a directory that no longer exists
 // Result keys:
 //   exit      the child's exit code as a signed 32-bit decimal
 //   error     why no exit code could be obtained
@@ -183,6 +185,7 @@ struct Request {
     Environment environment;
     bool detached = true;
     DWORD timeout = 60000;
+    bool removeDirectory = false;
 };
 
 bool parseRequest(const Fields& fields, Request& request, std::string& problem) {
@@ -201,6 +204,8 @@ bool parseRequest(const Fields& fields, Request& request, std::string& problem) 
             request.environment.unset(wideFromUtf8(value));
         } else if (key == "detached") {
             request.detached = value != "0";
+        } else if (key == "remove_cwd") {
+            request.removeDirectory = value == "1";
         } else if (key == "timeout") {
             request.timeout = static_cast<DWORD>(std::stoul(value));
         } else {
@@ -234,7 +239,8 @@ void runChild(Request& request, Fields& result) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    DWORD flags = CREATE_UNICODE_ENVIRONMENT | (request.detached ? DETACHED_PROCESS : 0);
+    DWORD flags = CREATE_UNICODE_ENVIRONMENT | (request.detached ? DETACHED_PROCESS : 0) |
+                  (request.removeDirectory ? CREATE_SUSPENDED : 0);
     if (!CreateProcessW(
             request.program.c_str(), &line[0], nullptr, nullptr, FALSE, flags, &environment[0],
             request.directory.empty() ? nullptr : request.directory.c_str(), &startup, &process)) {
@@ -244,6 +250,14 @@ void runChild(Request& request, Fields& result) {
     ScopedKernelHandle processHandle(process.hProcess);
     ScopedKernelHandle threadHandle(process.hThread);
     result.emplace_back("child_pid", std::to_string(process.dwProcessId));
+    if (request.removeDirectory) {
+        if (!RemoveDirectoryW(request.directory.c_str())) {
+            result.emplace_back("error", errorText("RemoveDirectoryW"));
+            TerminateProcess(processHandle.get(), 259);
+            return;
+        }
+        ResumeThread(threadHandle.get());
+    }
     if (WaitForSingleObject(processHandle.get(), request.timeout) != WAIT_OBJECT_0) {
         TerminateProcess(processHandle.get(), 259);
         WaitForSingleObject(processHandle.get(), 5000);
@@ -266,8 +280,8 @@ std::string trimmedRow(const std::wstring& row) {
 // The screen buffer as text; CONOUT$ reaches it even when standard output is redirected.
 bool readScreen(std::string& text) {
     ScopedFileHandle screen(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                  nullptr));
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        0, nullptr));
     if (!screen.valid()) {
         return false;
     }

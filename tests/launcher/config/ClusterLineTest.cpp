@@ -36,6 +36,15 @@ TEST(ClusterEntry, SkipsCommentsAndCutsAtTabOrLineEnd) {
     }
 }
 
+// Found by fuzzing: the entry used to end at a NUL byte, naming another directory.
+TEST(ClusterEntry, GoesByTheWholeLineNotUpToANulByte) {
+    std::string entry;
+    ASSERT_TRUE(clusterEntry(std::string("  dir\0tail\tcomment", 18), entry));
+    EXPECT_EQ(entry, std::string("dir\0tail", 8));
+    ASSERT_TRUE(clusterEntry(std::string("\0", 1), entry));
+    EXPECT_EQ(entry, std::string("\0", 1));
+}
+
 struct PlatformRow {
     const char* entry;
     bool isPlatform;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,7 +44,9 @@ TEST(LineReader, ReadsWholeLinesWithEitherLineEnd) {
         {"LF and CR LF", "a\nb\r\nc\n", {"a", "b", "c"}},
         {"last line without line end", "a\nlast", {"a", "last"}},
         {"blank lines stay lines", "\n\r\n\n", {"", "", ""}},
-        {"lone CR belongs to the line", "a\rb\n", {"a\rb"}},
+        // Entries behind the first CR of an old-style file used to be lost.
+        {"lone CR ends a line", "a\rb\r\rc", {"a", "b", "", "c"}},
+        {"CR at the end of the file", "a\r", {"a"}},
         {"NUL byte inside a line", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
         // A piece of a long line must not come back as a line of its own.
         {"line longer than any buffer",
@@ -54,6 +57,7 @@ TEST(LineReader, ReadsWholeLinesWithEitherLineEnd) {
         {"CR at the end of a block, LF in the next",
          blockMinusOne + "\r\nnext\n",
          {blockMinusOne, "next"}},
+        {"lone CR at the end of a block", blockMinusOne + "\rnext", {blockMinusOne, "next"}},
         {"line that fills a block exactly", wholeBlock + "\nnext", {wholeBlock, "next"}},
         {"LF as the last byte of a block", blockMinusOne + "\n", {blockMinusOne}},
     };
@@ -61,6 +65,29 @@ TEST(LineReader, ReadsWholeLinesWithEitherLineEnd) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(readAllLines(row.content), row.lines);
     }
+}
+
+TEST(LineReader, DropsAByteOrderMarkOnlyAtTheStart) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"\xEF\xBB\xBFjdkhome=x", "jdkhome=x"},
+        {"\xEF\xBB\xBF", ""},
+        {"\xEF\xBBjdkhome=x", "\xEF\xBBjdkhome=x"},
+        {"ide\xEF\xBB\xBF", "ide\xEF\xBB\xBF"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBFide", "\xEF\xBB\xBFide"},
+    };
+    for (const auto& [line, expected] : rows) {
+        SCOPED_TRACE(line);
+        std::string text = line;
+        dropByteOrderMark(text);
+        EXPECT_EQ(text, expected);
+    }
+}
+
+TEST(LineReader, OnlyLinesWithoutNulBytesAreText) {
+    EXPECT_TRUE(isTextLine(""));
+    EXPECT_TRUE(isTextLine("default_options=-J-Xmx1g \xef\xbb\xbf"));
+    EXPECT_FALSE(isTextLine(std::string("jdkhome=C:\\jdk\0 and more", 24)));
+    EXPECT_FALSE(isTextLine(std::string(1, '\0')));
 }
 
 } // namespace

@@ -1,0 +1,328 @@
+"""Hostile input on the real launcher: files, command lines, directories and platform libraries
+that anyone may have written. Each row is one input with what the launcher must do; in every
+row it must end normally, with nothing cut, lost or replaced without a word."""
+
+import os
+import random
+import re
+import shutil
+import unittest
+from pathlib import Path
+
+from harness import HarnessError, Installation, win_path
+from test_config import relocate, value_after
+from test_launch import LaunchTestCase, user_dir_argument
+
+# A 64-bit library that a 32-bit process cannot load: Wine's own build of a system DLL.
+X86_64_LIBRARY = Path("/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/version.dll")
+BAD_EXE_FORMAT = b" .+ \\(193\\)"
+
+
+def garbage(seed: int, size: int) -> bytes:
+    generator = random.Random(seed)
+    return bytes(generator.randrange(256) for _ in range(size))
+
+
+def trace_line(text: bytes) -> bytes:
+    """A whole line of the trace file, which the runtime writes with CR LF line ends."""
+    return b"\n" + text + b"\r\n"
+
+
+class HostileTestCase(LaunchTestCase):
+    def run_rows(self, rows):
+        """Each row: (name, prepare(tree) -> launch keyword arguments, check(tree, result)).
+        Every row runs in a fresh installation, with a trace file unless it names its own."""
+        for name, prepare, check in rows:
+            with self.subTest(name):
+                tree = self.installation()
+                trace = tree.root / "trace.txt"
+                launch = {"args": [], **(prepare(tree) or {})}
+                if "--trace" not in launch["args"]:
+                    launch["args"] = ["--trace", win_path(trace)] + launch["args"]
+                result = tree.launch(trace=trace, **launch)
+                check(tree, result)
+
+    def clusters(self, tree: Installation, result, *names: str) -> None:
+        expected = ";".join(win_path(tree.base) + "\\" + name for name in names)
+        self.assertEqual(value_after(result.record.argv, b"--clusters"),
+                         expected.encode("utf-8") if names else None)
+
+    def launched(self, result) -> None:
+        """The launch reached the platform without a dialog and returned its exit code."""
+        self.assertEqual(result.dialogs, [])
+        self.assertIsNotNone(result.record)
+        self.assertEqual(result.exit_code, 0)
+
+
+class FileContentTests(HostileTestCase):
+    def test_hostile_cluster_and_configuration_files(self):
+        def files(clusters: bytes, conf: bytes):
+            def prepare(tree):
+                tree.write("etc/myapp.clusters", clusters)
+                tree.write("etc/myapp.conf", conf)
+            return prepare
+
+        def nul_bytes(tree, result):
+            # A line with a NUL byte is skipped as a whole, never taken up to the NUL.
+            self.launched(result)
+            self.clusters(tree, result, "ide", "java")
+            self.assertIsNone(value_after(result.record.argv, b"--jdkhome"))
+            self.assertIn(b"-a", result.record.argv)
+            for number, name in ((2, "myapp.clusters"), (1, "myapp.conf")):
+                path = win_path(tree.base / "etc" / name).encode()
+                self.assertIn(trace_line(b"Skipping line %d of \"%s\": it holds a NUL byte."
+                                         % (number, path)), result.trace)
+
+        def byte_order_mark(tree, result):
+            self.launched(result)
+            self.clusters(tree, result, "ide", "java")
+            self.assertEqual(value_after(result.record.argv, b"--jdkhome"), b"C:\\jdk")
+
+        def binary_garbage(tree, result):
+            self.launched(result)
+            self.assertIsNone(value_after(result.record.argv, b"--jdkhome"))
+
+        def carriage_returns_only(tree, result):
+            self.launched(result)
+            self.clusters(tree, result, "ide", "java", "last")
+            self.assertEqual(value_after(result.record.argv, b"--jdkhome"), b"C:\\jdk")
+            self.assertEqual(result.record.argv[2:4], [b"-a", b"-b"])
+
+        def no_final_line_end(tree, result):
+            self.launched(result)
+            self.clusters(tree, result, "ide", "java")
+            self.assertEqual(value_after(result.record.argv, b"--jdkhome"), b"C:\\jdk")
+
+        def megabyte_line(tree, result):
+            # The long entry is refused whole (its trace line is cut at 4095 bytes, as every
+            # trace message is); the long option is one token, kept whole.
+            self.launched(result)
+            self.clusters(tree, result, "ok")
+            self.assertIn(trace_line(b"Invalid cluster path: " + b"x" * 4073), result.trace)
+            big = result.record.argv.index(b"-J-Dbig=" + b"y" * (1 << 20))
+            self.assertEqual(result.record.argv[big + 1], b"-x")
+
+        def hundred_thousand_lines(tree, result):
+            self.launched(result)
+            self.clusters(tree, result, *(f"c{i}" for i in range(0, 100000, 10)))
+            self.assertEqual(value_after(result.record.argv, b"--jdkhome"), b"C:\\jdk99999")
+
+        def invalid_utf8(tree, result):
+            # A path that is no text cannot name a directory; another path with its bytes
+            # replaced must not stand in for it. A value that is no path passes as it was read.
+            self.launched(result)
+            self.clusters(tree, result, "java")
+            self.assertIn(trace_line(b"Invalid cluster path: ide\xff\xfe"), result.trace)
+            self.assertEqual(value_after(result.record.argv, b"--jdkhome"), b"C:\\j\xff\xc3dk")
+
+        def printf_conversions(tree, result):
+            self.launched(result)
+            self.clusters(tree, result, "c%s%n%x")
+            self.assertEqual(value_after(result.record.argv, b"--jdkhome"), b"%s%n%p")
+            self.assertIn(b"-D%n=%s", result.record.argv)
+            self.assertIn(trace_line(b"Option found: jdkhome=%s%n%p"), result.trace)
+            self.assertIn(trace_line(b"addCluster: c%s%n%x"), result.trace)
+
+        hundred_thousand = b"".join(b"c%d\n" % i if i % 10 == 0 else b"# %d\n" % i if i % 2
+                                    else b"\n" for i in range(100000))
+        self.assertEqual(hundred_thousand.count(b"\n"), 100000)
+        rows = [
+            ("NUL bytes", files(b"ide\nevil\0tail\njava\n",
+                                b"jdkhome=C:\\jdk\0more\ndefault_options=-a\n"), nul_bytes),
+            ("UTF-8 byte-order mark", files(b"\xef\xbb\xbfide\njava\n",
+                                            b"\xef\xbb\xbfjdkhome=C:\\jdk\n"), byte_order_mark),
+            ("binary garbage", files(garbage(1, 65536), garbage(2, 65536)), binary_garbage),
+            ("CR-only line ends", files(b"ide\rjava\r\rlast\r",
+                                        b"jdkhome=C:\\jdk\rdefault_options=-a -b\r"),
+             carriage_returns_only),
+            ("no final line end", files(b"ide\njava", b"jdkhome=C:\\jdk"), no_final_line_end),
+            ("1 MB line", files(b"x" * (1 << 20) + b"\nok\n",
+                                b"default_options=-J-Dbig=" + b"y" * (1 << 20) + b" -x\n"),
+             megabyte_line),
+            ("100,000 lines", files(hundred_thousand,
+                                    b"".join(b"jdkhome=C:\\jdk%d\n" % i for i in range(100000))),
+             hundred_thousand_lines),
+            ("invalid UTF-8", files(b"ide\xff\xfe\njava\n", b"jdkhome=C:\\j\xff\xc3dk\n"),
+             invalid_utf8),
+            ("printf conversions", files(b"c%s%n%x\n",
+                                         b"jdkhome=%s%n%p\ndefault_options=-D%n=%s\n"),
+             printf_conversions),
+        ]
+        self.run_rows(rows)
+
+
+class CommandLineTests(HostileTestCase):
+    """Invalid UTF-8 cannot reach a command line on Windows (it is UTF-16 there); it is tested
+    in the files, where it can occur."""
+
+    def test_hostile_command_lines(self):
+        many = [f"a{i}" for i in range(2000)]
+        long_argument = "z" * 29990 + " é%n%s€"
+        conversions = ["%s%n%s%n", "%x%p%999999999s", "%", "100%"]
+
+        def passed_on(args):
+            def check(tree, result):
+                self.launched(result)
+                self.assertEqual(result.record.argv[2:-1], [a.encode() for a in args])
+            return check
+
+        def long_argument_traced(tree, result):
+            passed_on([long_argument])(tree, result)
+            self.assertIn(trace_line(b"\t" + b"z" * 4094), result.trace)
+
+        def conversions_traced(tree, result):
+            passed_on(conversions)(tree, result)
+            for argument in conversions:
+                self.assertIn(trace_line(b"\t" + argument.encode()), result.trace)
+
+        rows = [
+            ("2,000 arguments", lambda tree: {"args": many}, passed_on(many)),
+            ("an argument of 30,000 bytes", lambda tree: {"args": [long_argument]},
+             long_argument_traced),
+            ("printf conversions", lambda tree: {"args": conversions}, conversions_traced),
+        ]
+        self.run_rows(rows)
+
+
+class DirectoryTests(HostileTestCase):
+    def test_hostile_trace_paths(self):
+        def traced_to(path_of):
+            def prepare(tree):
+                return {"args": ["--trace", win_path(path_of(tree))]}
+            return prepare
+
+        def traced_literally(tree, result):
+            self.launched(result)
+            trace = (tree.root / "t%n%s%x.txt").read_bytes()
+            self.assertIn(trace_line(b"Starting platform..."), trace)
+
+        def directory_left_alone(tree, result):
+            self.launched(result)
+            self.assertTrue((tree.root / "tracedir").is_dir())
+            self.assertEqual(os.listdir(tree.root / "tracedir"), ["keep"])
+
+        def nothing_created(tree, result):
+            self.launched(result)
+            self.assertFalse((tree.root / "missing").exists())
+
+        def read_only_kept(tree, result):
+            # The old file cannot be deleted; whatever else is written, the old text stays.
+            self.launched(result)
+            self.assertTrue((tree.root / "readonly.txt").read_bytes().startswith(b"old\n"))
+
+        def make(tree, rel, content=None):
+            path = tree.root / rel
+            path.parent.mkdir(parents=True, exist_ok=True)
+            if content is not None:
+                path.write_bytes(content)
+            return path
+
+        def read_only(tree):
+            path = make(tree, "readonly.txt", b"old\n")
+            path.chmod(0o444)
+            return path
+
+        rows = [
+            ("trace path is a directory",
+             traced_to(lambda tree: make(tree, "tracedir/keep", b"").parent),
+             directory_left_alone),
+            ("trace path in a missing directory",
+             traced_to(lambda tree: tree.root / "missing" / "trace.txt"), nothing_created),
+            ("read-only trace file", traced_to(read_only), read_only_kept),
+            ("printf conversions in the trace path",
+             traced_to(lambda tree: tree.root / "t%n%s%x.txt"), traced_literally),
+        ]
+        self.run_rows(rows)
+
+    def test_start_directory_that_no_longer_exists(self):
+        # Windows cannot remove a directory that a process has current; Wine can, and then
+        # starts the process in its Windows directory. The launch goes on from there.
+        tree = self.installation()
+        result = tree.launch([], remove_cwd=True)
+        self.launched(result)
+        self.assertFalse(tree.start.exists())
+        self.assertNotEqual(result.record.argv[-1], user_dir_argument(tree.start))
+        self.assertTrue(result.record.argv[-1].startswith(b"-J-Dquorvane.user.dir="))
+        self.assertEqual(result.record.cwd, win_path(tree.base).encode())
+
+    def test_printf_conversions_in_the_installation_path(self):
+        tree = self.installation()
+        relocate(tree, "base %s%n%x")
+        tree.write("etc/myapp.clusters", "ide\n")
+        trace = tree.root / "trace.txt"
+        result = tree.launch(["--trace", win_path(trace)], trace=trace)
+        self.launched(result)
+        self.clusters(tree, result, "ide")
+        self.assertIn(trace_line(b"Base dir: " + win_path(tree.base).encode()), result.trace)
+
+    def test_installation_paths_at_the_path_limit(self):
+        def installed_with(exe_bytes: int) -> Installation:
+            tree = self.installation()
+            pad = exe_bytes - len(win_path(tree.exe).encode())
+            relocate(tree, "base" + "q" * pad)
+            self.assertEqual(len(win_path(tree.exe).encode()), exe_bytes)
+            return tree
+
+        # The longest installation that works: the library path has 259 bytes.
+        suffix = len("\\platform/lib/qvexec.dll") - len("\\bin\\myapp.exe")
+        tree = installed_with(259 - suffix)
+        self.assertEqual(len((win_path(tree.base) + "\\platform/lib/qvexec.dll").encode()), 259)
+        result = tree.launch([])
+        self.launched(result)
+        self.assertEqual(result.record.platform_dir, tree.base / "platform")
+
+        # Past the limit, the narrow file search cannot reach the library any more (Wine
+        # still reaches it at 260 bytes, one more than Windows).
+        result = installed_with(261 - suffix).launch([])
+        self.assertSingleError(result, re.escape(b"Cannot find valid 'platform*' folder!"))
+        self.assertEqual(result.exit_code, -1)
+
+        # An executable path of 260 bytes or more: Wine itself refuses to start it.
+        with self.assertRaisesRegex(HarnessError, "CreateProcessW failed with error 123"):
+            installed_with(260).launch([])
+
+
+class LibraryFileTests(HostileTestCase):
+    def test_hostile_platform_libraries(self):
+        def library(content):
+            def prepare(tree):
+                if isinstance(content, Path):
+                    shutil.copyfile(content, tree.base / "platform/lib/qvexec.dll")
+                else:
+                    tree.write("platform/lib/qvexec.dll", content)
+            return prepare
+
+        def not_loaded(code: bytes):
+            def check(tree, result):
+                path = re.escape((win_path(tree.base) + "\\platform/lib/qvexec.dll").encode())
+                self.assertSingleError(result, b'Cannot load "' + path + b'"\\.' + code)
+                self.assertEqual(result.exit_code, -1)
+                self.assertIsNone(result.record)
+            return check
+
+        def directory(tree):
+            tree.remove("platform/lib/qvexec.dll")
+            tree.write("platform/lib/qvexec.dll/keep", b"")
+
+        def stdcall(tree):
+            tree.remove("platform")
+            tree.add_platform("platform", "stdcall")
+            tree.set_return(77)
+
+        def stdcall_ran(tree, result):
+            self.assertEqual(result.dialogs, [])
+            self.assertEqual(result.exit_code, 77)
+            self.assertEqual(result.record.argv[-1], user_dir_argument(tree.start))
+
+        rows = [
+            ("not a PE file", library(b"\x7fELF" + garbage(3, 4096)), not_loaded(BAD_EXE_FORMAT)),
+            ("empty file", library(b""), not_loaded(b" .+ \\(\\d+\\)")),
+            ("built for x86_64", library(X86_64_LIBRARY), not_loaded(BAD_EXE_FORMAT)),
+            ("a directory named qvexec.dll", directory, not_loaded(b" .+ \\(\\d+\\)")),
+            ("stdcall startPlatform", stdcall, stdcall_ran),
+        ]
+        self.run_rows(rows)
+
+
+if __name__ == "__main__":
+    unittest.main()

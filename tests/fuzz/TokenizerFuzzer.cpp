@@ -1,0 +1,55 @@
+// The tokenizer against a plain statement of it: the text falls into words at every separator
+// outside quotes; each word, its quotes dropped, is a token, except an empty last word.
+#include "launcher/handoff/ArgList.h"
+#include "tests/fuzz/FuzzInput.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool isSeparator(char c) {
+    return std::string(" \t\r\n").find(c) != std::string::npos;
+}
+
+std::vector<std::string> expectedTokens(const std::string& text) {
+    std::vector<std::string> tokens;
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (isSeparator(c) && !quoted) {
+            if (inWord) {
+                tokens.push_back(word);
+            }
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (!word.empty()) {
+        tokens.push_back(word);
+    }
+    return tokens;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string text = textOf(data, size);
+    ArgList args(0);
+    args.addFromText(text.c_str());
+    std::vector<std::string> expected = expectedTokens(text);
+    FUZZ_CHECK(args.count() == static_cast<int>(expected.size()));
+    FUZZ_CHECK(args.slots() >= args.count());
+    for (int i = 0; i < args.count(); ++i) {
+        FUZZ_CHECK(args.data()[i] == expected[i]);
+        FUZZ_CHECK(std::strchr(args.data()[i], '"') == nullptr);
+    }
+    return 0;
+}
