@@ -32,6 +32,18 @@ void cutAtLastBackslash(std::string& path) {
     }
 }
 
+// The roaming (or, for the cache, the local) application-data folder with the launcher's own
+// sub-directory, without its trailing backslash; root is left alone when the shell has none.
+bool defaultRoot(QvLauncher& launcher, bool forCache, std::string& root) {
+    std::string folder;
+    if (!shellFolder(forCache ? CSIDL_LOCAL_APPDATA : CSIDL_APPDATA, folder)) {
+        return false;
+    }
+    root = launcher.appDataSubdir(folder, forCache);
+    cutAtLastBackslash(root);
+    return true;
+}
+
 // Takes the value after the option at position into directory and moves position onto it;
 // false after the dialog when the value is missing or cannot be made absolute, so that a path
 // too long is refused rather than cut.
@@ -131,23 +143,17 @@ bool QvLauncher::resolveHome() {
 }
 
 std::string QvLauncher::computeDefaultUserDirRoot() {
-    std::string folder;
-    if (!shellFolder(CSIDL_APPDATA, folder)) {
+    if (!defaultRoot(*this, false, defaultUserDirRoot)) {
         return std::string();
     }
-    defaultUserDirRoot = appDataSubdir(folder, false);
-    cutAtLastBackslash(defaultUserDirRoot);
     traceMessage("Default Userdir Root: %s", defaultUserDirRoot.c_str());
     return defaultUserDirRoot;
 }
 
 std::string QvLauncher::computeDefaultCacheDirRoot() {
-    std::string folder;
-    if (!shellFolder(CSIDL_LOCAL_APPDATA, folder)) {
+    if (!defaultRoot(*this, true, defaultCacheDirRoot)) {
         return std::string();
     }
-    defaultCacheDirRoot = appDataSubdir(folder, true);
-    cutAtLastBackslash(defaultCacheDirRoot);
     traceMessage("Default Cachedir Root: %s", defaultCacheDirRoot.c_str());
     return defaultCacheDirRoot;
 }
