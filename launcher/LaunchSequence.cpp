@@ -22,6 +22,7 @@
 #include "launcher/handoff/StartPlatform.h"
 #include "support/Console.h"
 #include "support/Diagnostics.h"
+#include "support/CurrentDirectory.h"
 #include "support/FileSystem.h"
 #include "support/WinApi.h"
 

@@ -88,22 +88,6 @@ std::string moduleFilePath() {
     }
 }
 
-bool currentDirectory(std::string& directory) {
-    std::vector<char> buffer(maxPathBytes);
-    for (;;) {
-        DWORD length = GetCurrentDirectoryA(buffer.size(), buffer.data());
-        if (length == 0) {
-            return false;
-        }
-        if (length < buffer.size()) {
-            directory.assign(buffer.data(), length);
-            return true;
-        }
-        // Too small: length is the size needed, terminator included.
-        buffer.resize(length);
-    }
-}
-
 bool createDirectories(const char* path) {
     traceMessage("Creating directory \"%s\"", path);
     std::string text = path;

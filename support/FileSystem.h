@@ -22,8 +22,5 @@ bool makeAbsolutePath(std::string& path, std::size_t capacity = maxPathBytes);
 // Full path of the program's own executable file, however long it is.
 std::string moduleFilePath();
 
-// The process's current directory, however long it is; false when it cannot be read.
-bool currentDirectory(std::string& directory);
-
 // Creates every level of path before its last backslash; levels that exist are passed over.
 bool createDirectories(const char* path);

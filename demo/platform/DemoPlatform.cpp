@@ -5,6 +5,7 @@
 //     current directory, which the launcher has made the installation's base directory).
 // It returns 0, or 1 when "--report" has no value or its file cannot be written.
 #include "launcher/handoff/StartPlatform.h"
+#include "support/CurrentDirectory.h"
 #include "support/ScopedHandle.h"
 #include "support/WinApi.h"
 
@@ -28,18 +29,6 @@ std::wstring wideFromUtf8(const std::string& text) {
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), size, &wide[0], length);
     return wide;
-}
-
-std::string currentDirectory() {
-    std::string directory(MAX_PATH, '\0');
-    for (;;) {
-        DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(directory.size()), &directory[0]);
-        if (length < directory.size()) {
-            directory.resize(length);
-            return directory;
-        }
-        directory.resize(length);
-    }
 }
 
 // Shows an argument so that empty ones, blanks at the ends and line breaks can be seen.

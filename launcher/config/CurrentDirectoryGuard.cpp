@@ -1,7 +1,7 @@
 #include "launcher/config/CurrentDirectoryGuard.h"
 
+#include "support/CurrentDirectory.h"
 #include "support/Diagnostics.h"
-#include "support/FileSystem.h"
 #include "support/WinApi.h"
 
 // The saved directory grows to fit: a start directory longer than the Windows path limit in

@@ -1,3 +1,4 @@
+#include "support/CurrentDirectory.h"
 #include "support/FileSystem.h"
 
 #include "tests/support/ScopedTempDir.h"
