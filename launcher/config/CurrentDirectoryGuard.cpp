@@ -10,7 +10,6 @@ void CurrentDirectoryGuard::enterDirectory(const char* target) {
     saved.clear();
     if (!currentDirectory(saved)) {
         reportFailure(true, false, "Failed to get current directory");
-        saved.clear();
         return;
     }
     if (!SetCurrentDirectoryA(target)) {
