@@ -1,10 +1,11 @@
 # The release: one ZIP archive of the sample installation that `cmake --install` lays out
 # (bin\NAME.exe, etc\NAME.clusters, etc\NAME.conf, platform\lib\qvexec.dll, the demo cluster
-# and the packaging guide), under one top directory that a packager unpacks and renames.
+# and the packaging guide with its picture), under one top directory that a packager unpacks and renames.
 #
 #   cmake --build build/win32 --target package   ->  build/win32/release/NAME-win32.zip
 
-install(FILES "${CMAKE_SOURCE_DIR}/docs/packaging.md" DESTINATION .)
+install(FILES "${CMAKE_SOURCE_DIR}/docs/packaging.md" "${CMAKE_SOURCE_DIR}/docs/error-dialog.png"
+        DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME "${LAUNCHER_NAME}")
