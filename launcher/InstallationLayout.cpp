@@ -5,6 +5,7 @@
 #include "launcher/handoff/StartPlatform.h"
 #include "support/Diagnostics.h"
 #include "support/FileSystem.h"
+#include "support/PathText.h"
 #include "support/ScopedHandle.h"
 
 std::uint32_t localeAnsiCodePage(LCID lcid) {
@@ -68,6 +69,14 @@ bool AppLauncher::locateInstallation() {
     }
     do {
         if (!isDirectory(entry)) {
+            continue;
+        }
+        // The search keeps a trailing blank or dot that the launch's own test of the folder
+        // would drop, so such a folder could only be found, never used.
+        if (endsInBlankOrDot(entry.cFileName)) {
+            traceMessage("Passing over \"%s\": a folder name that ends in a blank or a dot "
+                         "cannot be named as a path.",
+                         entry.cFileName);
             continue;
         }
         std::string candidate = baseDir + "\\" + entry.cFileName;

@@ -226,6 +226,34 @@ class PlatformFolderTests(LaunchTestCase):
         self.assertEqual(result.exit_code, 9)
         self.assertEqual(result.dialogs, [])
 
+    def test_folder_names_ending_in_a_blank_or_a_dot_are_passed_over(self):
+        # Such a folder is found by the search, but its name cannot stand at the end of a path:
+        # it is passed over like any folder without the library, never half used.
+        rows = [
+            ("blank", ["platform "], None),
+            ("dot", ["platform."], None),
+            ("blanks and dots", ["platform. .", "platform  "], None),
+            ("beside a valid folder", ["platform ", "platform2"], "platform2"),
+        ]
+        for name, folders, used in rows:
+            with self.subTest(name):
+                tree = self.installation(fixture=None)
+                for folder in folders:
+                    tree.add_platform(folder)
+                trace = tree.root / "trace.txt"
+                result = tree.launch(["--trace", win_path(trace)], trace=trace)
+                for folder in folders:
+                    if folder != used:
+                        self.assertIn(b'Passing over "' + folder.encode() + b'"', result.trace)
+                if used is None:
+                    self.assertSingleError(result, re.escape(b"Cannot find valid 'platform*' folder!"))
+                    self.assertEqual(result.exit_code, -1)
+                    self.assertIsNone(result.record)
+                else:
+                    self.assertEqual(result.dialogs, [])
+                    self.assertEqual(result.record.platform_dir, tree.base / used)
+                    self.assertEqual(result.exit_code, 0)
+
     def test_library_named_directory_makes_a_platform_folder_valid(self):
         # The folder is taken, so the launch gets as far as loading the "library".
         tree = self.installation()
