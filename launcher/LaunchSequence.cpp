@@ -3,7 +3,8 @@
 // Steps, in this order: error mode; trace set-up ("--trace"); console set-up ("--console",
 // "--la_ppid"; may remove "--console" and its value); installation; cluster file; the
 // installation's configuration file; the command line ("--userdir", "--cachedir"); the user's
-// configuration file (which cannot change the user directory, and is not read without one);
+// configuration file (which cannot change the user directory, and is read only through one
+// that names a single place: absolute, or relative to the launch directory);
 // extra clusters; DLL search directory; platform cluster; argument vector; launch directory;
 // startPlatform.
 //
@@ -24,6 +25,7 @@
 #include "support/Diagnostics.h"
 #include "support/CurrentDirectory.h"
 #include "support/FileSystem.h"
+#include "support/PathText.h"
 #include "support/WinApi.h"
 
 #include <cstdint>
@@ -42,6 +44,37 @@ void addPair(ArgList& args, const char* option, const std::string& value) {
         args.add(option);
         args.add(value.c_str());
     }
+}
+
+// The user directory as the platform will see it, which is where the user's file belongs. A
+// directory below whatever drive or drive directory is current (\.NAME, \x, D:x) names a place
+// anyone may have created: no file is read through it. launch is the directory the platform
+// will run in, null for the start directory.
+bool userConfigDirectory(const std::string& userDir, const char* launch, std::string& directory) {
+    if (userDir.empty()) {
+        traceMessage("No user directory, so no user configuration file.");
+        return false;
+    }
+    PathForm form = pathForm(userDir);
+    if (form == PathForm::Absolute) {
+        directory = userDir;
+        return true;
+    }
+    if (form != PathForm::Relative) {
+        traceMessage("User directory \"%s\" is not an absolute path, so no user configuration "
+                     "file.",
+                     userDir.c_str());
+        return false;
+    }
+    // The platform resolves it against the directory it runs in.
+    directory = launch ? pathBelow(launch, userDir) : userDir;
+    if (!makeAbsolutePath(directory)) {
+        traceMessage("User directory \"%s\" cannot be made absolute, so no user configuration "
+                     "file.",
+                     userDir.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -66,7 +99,7 @@ int QvLauncher::start(int argc, char** argv) {
     readUserConfigFile();
     addExtraClusters();
 
-    SetDllDirectoryA(baseDir.c_str());
+    SetDllDirectoryA(directoryPath(baseDir).c_str());
     std::string platformPath = platformClusterPath();
     if (!directoryExists(platformPath.c_str())) {
         reportFailure(false, true, "Could not find platform cluster:\n%s", platformPath.c_str());
@@ -80,16 +113,14 @@ int QvLauncher::start(int argc, char** argv) {
     return library.run(platformPath.c_str(), args.count(), args.data());
 }
 
-// The user's file may change everything but the user directory it was read from. Without a
-// user directory there is no such file: "\\etc\\NAME.conf" would name a file at the root of
-// whatever drive is current, which anyone may have put there.
+// The user's file may change everything but the user directory it was read from.
 void QvLauncher::readUserConfigFile() {
-    if (userDir.empty()) {
-        traceMessage("No user directory, so no user configuration file.");
+    std::string directory;
+    if (!userConfigDirectory(userDir, launchDirectory(), directory)) {
         return;
     }
     std::string savedUserDir = userDir;
-    parseConfigFile((userDir + "\\etc\\" + applicationName() + ".conf").c_str());
+    parseConfigFile((directory + "\\etc\\" + applicationName() + ".conf").c_str());
     userDir = savedUserDir;
 }
 
@@ -120,18 +151,20 @@ void QvLauncher::fillArguments(ArgList& args, int argc, char** argv, std::uint32
     }
 }
 
-// The platform learns where the user started it, then runs from the launch directory.
+// The platform learns where the user started it, then runs from the launch directory; a base
+// directory at a drive's root is entered as that root, not as the drive's current directory.
 void QvLauncher::enterLaunchDirectory(ArgList& args) {
-    const char* directory = launchDirectory();
-    if (!directory) {
+    const char* launch = launchDirectory();
+    if (!launch) {
         return;
     }
+    std::string directory = directoryPath(launch);
     std::string startDirectory;
     if (currentDirectory(startDirectory)) {
         args.add(("-J-Dquorvane.user.dir=" + startDirectory).c_str());
     } else {
         reportFailure(true, false, "Failed to get current directory");
     }
-    traceMessage("Changing current directory to: \"%s\"", directory);
-    SetCurrentDirectoryA(directory);
+    traceMessage("Changing current directory to: \"%s\"", directory.c_str());
+    SetCurrentDirectoryA(directory.c_str());
 }

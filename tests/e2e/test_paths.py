@@ -1,0 +1,93 @@
+"""End-to-end tests of where paths lead: the user directory through which the user's
+configuration file is read."""
+
+import contextlib
+import os
+import shutil
+import string
+import unittest
+from pathlib import Path
+from typing import Iterator
+
+from harness import config, win_path
+from test_config import value_after
+from test_launch import LaunchTestCase
+
+
+@contextlib.contextmanager
+def mapped_drive(target: Path) -> Iterator[str]:
+    """Makes a free drive letter of the prefix name target for the block and yields it ("Q:").
+    The link is made atomically, so test processes that run side by side never share one."""
+    devices = config().wineprefix / "dosdevices"
+    for letter in string.ascii_lowercase[12:25]:
+        link = devices / f"{letter}:"
+        try:
+            os.symlink(target, link)
+        except FileExistsError:
+            continue
+        try:
+            yield f"{letter.upper()}:"
+        finally:
+            link.unlink()
+        return
+    raise RuntimeError("no free drive letter in the prefix")
+
+
+def trace_has_line(trace: bytes, line: bytes) -> bool:
+    return line in trace.replace(b"\r\n", b"\n").split(b"\n")
+
+
+class UserConfigurationTests(LaunchTestCase):
+    def test_user_file_only_through_a_user_directory_of_one_place(self):
+        # Drive C: is the prefix's drive_c, where the test may plant files at the root; the
+        # launcher starts in C:\NAME. Each planted file names itself in its "jdkhome=" value.
+        name = f"userfile{os.getpid()}"
+        tree = self.installation(name=name)
+        drive_c = config().wineprefix / "drive_c"
+        start = drive_c / name
+        start.mkdir()
+        self.addCleanup(shutil.rmtree, start)
+        rooted = f"rooted{os.getpid()}"
+        planted = {
+            "root": drive_c / f".{name}",
+            "rooted": drive_c / rooted,
+            "start": start / "userdata",
+            "drive-relative": start / "drive-relative",
+            "base": tree.base / "userdata",
+            "command line": start / "command-line",
+        }
+        for where in ("root", "rooted"):
+            self.addCleanup(shutil.rmtree, planted[where])
+        for where, directory in planted.items():
+            conf = directory / "etc" / f"{name}.conf"
+            conf.parent.mkdir(parents=True, exist_ok=True)
+            conf.write_text(f"jdkhome=C:\\{where}\n")
+        refused = b'User directory "%s" is not an absolute path, so no user configuration file.'
+        rows = [
+            # name, user-directory line, command line, USERPROFILE, --userdir passed, file read
+            ("empty USERPROFILE", "${HOME}\\.${APPNAME}", [], "", b"\\." + name.encode(), None),
+            ("rooted", "\\" + rooted, [], None, b"\\" + rooted.encode(), None),
+            ("drive-relative", "C:drive-relative", [], None, b"C:drive-relative", None),
+            ("relative: the platform's, below BASE", "userdata", [], None, b"userdata", "base"),
+            ("relative on the command line: made absolute", "userdata",
+             ["--userdir", "command-line"], None, b"C:\\" + name.encode() + b"\\command-line",
+             "command line"),
+        ]
+        trace = tree.root / "trace.txt"
+        for row, line, args, profile, user_dir, read in rows:
+            with self.subTest(row):
+                tree.write(f"etc/{name}.conf", f"default_userdir={line}\n")
+                env = {} if profile is None else {"USERPROFILE": profile}
+                result = tree.launch(["--trace", win_path(trace)] + args, cwd="C:\\" + name,
+                                     env=env, trace=trace)
+                self.assertEqual(result.exit_code, 0)
+                argv = result.record.argv
+                self.assertEqual(value_after(argv, b"--userdir"), user_dir)
+                self.assertEqual(value_after(argv, b"--jdkhome"),
+                                 None if read is None else f"C:\\{read}".encode())
+                if read is None:
+                    self.assertTrue(trace_has_line(result.trace, refused % user_dir))
+
+
+if __name__ == "__main__":
+    unittest.main()
