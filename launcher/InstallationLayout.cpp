@@ -1,5 +1,3 @@
-#include "launcher/InstallationLayout.h"
-
 #include "launcher/AppLauncher.h"
 #include "launcher/InstallationPath.h"
 #include "launcher/handoff/StartPlatform.h"
@@ -7,15 +5,19 @@
 #include "support/FileSystem.h"
 #include "support/PathText.h"
 #include "support/ScopedHandle.h"
+#include "support/WinApi.h"
 
+#include <cstdint>
+
+namespace {
+
+// The ANSI code page of a locale; 0 when the locale gives none.
 std::uint32_t localeAnsiCodePage(LCID lcid) {
     std::uint32_t codePage = 0;
     int written = GetLocaleInfoA(lcid, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
                                  reinterpret_cast<char*>(&codePage), sizeof codePage);
     return written == sizeof codePage ? codePage : 0;
 }
-
-namespace {
 
 // Shows in the trace which code page narrow text is in; nothing depends on these values.
 void traceCodePages() {

@@ -7,6 +7,11 @@
 
 class ArgList;
 
+namespace config {
+enum class ConfigSetting;
+enum class DirectoryKind;
+} // namespace config
+
 class QvLauncher {
 public:
     QvLauncher() = default;
@@ -14,12 +19,16 @@ public:
     QvLauncher(const QvLauncher&) = delete;
     QvLauncher& operator=(const QvLauncher&) = delete;
 
-    // The launch sequence: the process exit code.
+    // LaunchSequence.cpp: the launch sequence, whose result is the process exit code, and its
+    // form for a host that holds the arguments as one text.
     int start(int argc, char** argv);
-    // The same for a host that holds the arguments as one text.
     int start(const char* commandLineText);
 
+    // InstallationLayout.cpp
     virtual bool locateInstallation();
+
+    // QvLauncher.cpp: the variation points of the base class, and the configuration operations,
+    // which hand the object's state to config/.
     virtual void addFixedArgs(ArgList& args);
     virtual bool findUserDir(const char* value);
     virtual bool findCacheDir(const char* value);
@@ -31,7 +40,6 @@ public:
     virtual const char* jdkHomeKey();
     virtual const char* launchDirectory();
     virtual std::string appDataSubdir(const std::string& root, bool forCache);
-
     bool readClusterFile();
     void addCluster(const char* path);
     void addExtraClusters();
@@ -57,11 +65,13 @@ protected:
     bool userDirOnCommandLine = false;
 
 private:
+    // LaunchSequence.cpp
     void readUserConfigFile();
     std::string platformClusterPath();
     void fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid);
     void enterLaunchDirectory(ArgList& args);
-    void applyConfigSetting(char* cursor);
-    bool resolveDirectory(const char* value, bool forCache, std::string& directory);
-    bool resolveHome();
+
+    // QvLauncher.cpp
+    void applyConfigSetting(config::ConfigSetting setting, char* value);
+    std::string computeDefaultRoot(config::DirectoryKind kind, std::string& root);
 };

@@ -23,8 +23,7 @@ void appendToTrace(const char* message) {
 
 } // namespace
 
-char* systemErrorText(char* buffer, std::size_t size) {
-    DWORD code = GetLastError();
+char* systemErrorText(unsigned long code, char* buffer, std::size_t size) {
     char* text = nullptr;
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
                        FORMAT_MESSAGE_ALLOCATE_BUFFER,
@@ -37,18 +36,16 @@ char* systemErrorText(char* buffer, std::size_t size) {
     return buffer;
 }
 
-void emitMessage(bool appendSystemError, bool showDialog, const char* format, va_list arguments) {
-    // Read before anything else can overwrite the failing call's error code.
-    DWORD lastError = GetLastError();
+void emitMessage(std::optional<unsigned long> systemError, bool showDialog, const char* format,
+                 va_list arguments) {
     if (tracePath.empty() && !showDialog) {
         return;
     }
     char message[messageBytes] = {};
     std::vsnprintf(message, sizeof message, format, arguments);
-    if (appendSystemError) {
+    if (systemError) {
         char systemText[systemTextBytes] = {};
-        SetLastError(lastError);
-        systemErrorText(systemText, sizeof systemText);
+        systemErrorText(*systemError, systemText, sizeof systemText);
         std::size_t used = std::strlen(message);
         std::snprintf(message + used, sizeof message - used, "%s", systemText);
     }
@@ -63,14 +60,24 @@ void emitMessage(bool appendSystemError, bool showDialog, const char* format, va
 void traceMessage(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    emitMessage(false, false, format, arguments);
+    emitMessage(std::nullopt, false, format, arguments);
     va_end(arguments);
 }
 
 void reportFailure(bool appendSystemError, bool showDialog, const char* format, ...) {
+    // Read before anything else can overwrite the failing call's error code.
+    DWORD lastError = GetLastError();
     va_list arguments;
     va_start(arguments, format);
-    emitMessage(appendSystemError, showDialog, format, arguments);
+    emitMessage(appendSystemError ? std::optional<unsigned long>(lastError) : std::nullopt,
+                showDialog, format, arguments);
+    va_end(arguments);
+}
+
+void reportSystemError(unsigned long code, bool showDialog, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    emitMessage(code, showDialog, format, arguments);
     va_end(arguments);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #if defined(__MINGW32__)
@@ -17,17 +18,22 @@
 // Path of the trace file as the command line gave it; empty while tracing is off.
 extern std::string tracePath;
 
-// Formats the message once, optionally appends " <system text> (<code>)" for the last Windows
-// error, appends it as one line to the trace file and optionally shows it in a dialog.
-void emitMessage(bool appendSystemError, bool showDialog, const char* format, va_list arguments)
-    LAUNCHER_PRINTF(3, 0);
+// Formats the message once, appends " <system text> (<code>)" when a system error code is
+// given, appends it as one line to the trace file and optionally shows it in a dialog.
+void emitMessage(std::optional<unsigned long> systemError, bool showDialog, const char* format,
+                 va_list arguments) LAUNCHER_PRINTF(3, 0);
 
 void traceMessage(const char* format, ...) LAUNCHER_PRINTF(1, 2);
+// With appendSystemError, the system text is that of the calling thread's last error, read
+// before anything else runs: callers report directly after the failing call.
 void reportFailure(bool appendSystemError, bool showDialog, const char* format, ...)
     LAUNCHER_PRINTF(3, 4);
+// For a failure whose code comes as a value (a registry status, a limit of the launcher's own).
+void reportSystemError(unsigned long code, bool showDialog, const char* format, ...)
+    LAUNCHER_PRINTF(3, 4);
 
-// " <first line of the system's text> (<code>)" for the calling thread's last error.
-char* systemErrorText(char* buffer, std::size_t size);
+// " <first line of the system's text> (<code>)" for a Windows error code.
+char* systemErrorText(unsigned long code, char* buffer, std::size_t size);
 
 // Handles "--trace FILE": false (after a dialog) when the option has no value.
 bool setupTrace(int argc, char** argv, bool truncate);

@@ -14,8 +14,7 @@ bool openRegistryKey(HKEY root, const char* keyName, REGSAM access, ScopedRegist
     HKEY opened = nullptr;
     LONG status = RegOpenKeyExA(root, keyName, 0, access, &opened);
     if (status != ERROR_SUCCESS) {
-        SetLastError(status);
-        reportFailure(true, false, "RegOpenKeyEx() failed.");
+        reportSystemError(static_cast<unsigned long>(status), false, "RegOpenKeyEx() failed.");
         return false;
     }
     key.reset(opened);
@@ -28,8 +27,7 @@ bool queryRegistryValue(HKEY key, const char* valueName, DWORD expectedType, voi
     DWORD type = 0;
     LONG status = RegQueryValueExA(key, valueName, nullptr, &type, static_cast<BYTE*>(data), &size);
     if (status != ERROR_SUCCESS || type != expectedType) {
-        SetLastError(status);
-        reportFailure(true, false, "RegQueryValueEx() failed.");
+        reportSystemError(static_cast<unsigned long>(status), false, "RegQueryValueEx() failed.");
         return false;
     }
     return true;

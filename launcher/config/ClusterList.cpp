@@ -1,52 +1,41 @@
-#include "launcher/QvLauncher.h"
+#include "launcher/config/ClusterList.h"
+
 #include "launcher/config/ClusterLine.h"
 #include "launcher/config/CurrentDirectoryGuard.h"
-#include "launcher/config/LineReader.h"
+#include "launcher/config/TextFile.h"
 #include "support/Diagnostics.h"
 #include "support/FileSystem.h"
-#include "support/ScopedHandle.h"
 
-bool QvLauncher::readClusterFile() {
+namespace config {
+
+bool readClusterFile(const std::string& path, const std::string& baseDir,
+                     std::string& platformCluster, std::string& clusters) {
     clusters.clear();
-    std::string path = baseDir + "\\etc\\" + applicationName() + ".clusters";
     traceMessage("readClusterFile() file: %s", path.c_str());
-    ScopedFile file(openForReading(path.c_str()));
-    if (!file.valid()) {
-        reportFailure(true, true, "Cannot open file \"%s\" for reading.", path.c_str());
-        return false;
-    }
-    LineReader lines(file.get());
-    std::string line;
     std::string entry;
-    for (unsigned number = 1; lines.next(line); ++number) {
-        if (number == 1) {
-            dropByteOrderMark(line);
-        }
-        if (!isTextLine(line)) {
-            traceMessage("Skipping line %u of \"%s\": it holds a NUL byte.", number, path.c_str());
-            continue;
-        }
+    TextFileResult result = readTextFile(path.c_str(), [&](std::string& line) {
         if (!clusterEntry(line, entry)) {
-            continue;
+            return;
         }
         // A launcher that has not found its platform cluster yet takes the first platform entry
         // as it is written; the launch resolves it against the base directory later.
         if (platformCluster.empty() && isPlatformEntry(entry)) {
             platformCluster = entry;
         } else {
-            addCluster(entry.c_str());
+            addCluster(baseDir, entry.c_str(), clusters);
         }
-    }
-    if (std::ferror(file.get())) {
+    });
+    if (result == TextFileResult::cannotOpen) {
+        reportFailure(true, true, "Cannot open file \"%s\" for reading.", path.c_str());
+    } else if (result == TextFileResult::readError) {
         reportFailure(true, true, "Error while reading file \"%s\".", path.c_str());
-        return false;
     }
-    return true;
+    return result == TextFileResult::read;
 }
 
 // Relative entries belong to the installation, so they are resolved with the base directory
 // current, whatever directory the launcher was started from.
-void QvLauncher::addCluster(const char* path) {
+void addCluster(const std::string& baseDir, const char* path, std::string& clusters) {
     traceMessage("addCluster: %s", path);
     CurrentDirectoryGuard guard(baseDir.c_str());
     std::string absolute = path;
@@ -61,9 +50,12 @@ void QvLauncher::addCluster(const char* path) {
     clusters += absolute;
 }
 
-void QvLauncher::addExtraClusters() {
+void addExtraClusters(const std::string& baseDir, const std::string& extraClusters,
+                      std::string& clusters) {
     traceMessage("addExtraClusters()");
     for (const std::string& piece : splitClusterList(extraClusters)) {
-        addCluster(piece.c_str());
+        addCluster(baseDir, piece.c_str(), clusters);
     }
 }
+
+} // namespace config

@@ -1,6 +1,34 @@
-// Configuration-file lines: the key test with its trace line.
+// Configuration files: which key a line sets, and the reading of a whole file. What a setting
+// does to the launch is the caller's.
 #pragma once
+
+#include <functional>
 
 // When the text at cursor begins with key, cuts the value out in place (the quote rules of
 // cutOptionValue), moves the cursor to it, traces the find and returns true.
 bool matchOption(char*& cursor, const char* key);
+
+namespace config {
+
+// The keys of one launcher class, in the order in which they are tried on a line.
+struct ConfigKeys {
+    const char* userDir;
+    const char* cacheDir;
+    const char* options;
+    const char* extraClusters;
+    const char* jdkHome;
+};
+
+enum class ConfigSetting { none, userDir, cacheDir, options, extraClusters, jdkHome };
+
+// The setting of one line: none for a comment and for a line that begins, after its leading
+// white space, with no key of keys. Otherwise cursor points at the value, cut out in place.
+ConfigSetting matchConfigLine(char*& cursor, const ConfigKeys& keys);
+
+using ConfigSettingHandler = std::function<void(ConfigSetting setting, char* value)>;
+
+// Hands each setting of the file at path to apply, in file order. False when the file cannot be
+// opened. Failures go to the trace only: no configuration file is required.
+bool parseConfigFile(const char* path, const ConfigKeys& keys, const ConfigSettingHandler& apply);
+
+} // namespace config

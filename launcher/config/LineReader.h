@@ -30,12 +30,6 @@ private:
     bool afterCarriageReturn = false;
 };
 
-// Opened in binary mode: the reader handles the line ends itself, and the text mode of the
-// runtime would end the file early at a Ctrl-Z byte.
-inline std::FILE* openForReading(const char* path) {
-    return std::fopen(path, "rb");
-}
-
 // Removes a UTF-8 byte-order mark from the start of a file's first line: editors write one, and
 // it belongs to no key or path.
 void dropByteOrderMark(std::string& line);

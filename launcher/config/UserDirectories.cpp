@@ -1,4 +1,5 @@
-#include "launcher/QvLauncher.h"
+#include "launcher/config/UserDirectories.h"
+
 #include "launcher/config/ConfigLine.h"
 #include "support/Diagnostics.h"
 #include "support/FileSystem.h"
@@ -8,6 +9,8 @@
 
 #include <cstdlib>
 #include <cstring>
+
+namespace config {
 
 namespace {
 
@@ -32,22 +35,10 @@ void cutAtLastBackslash(std::string& path) {
     }
 }
 
-// The roaming (or, for the cache, the local) application-data folder with the launcher's own
-// sub-directory, without its trailing backslash; root is left alone when the shell has none.
-bool defaultRoot(QvLauncher& launcher, bool forCache, std::string& root) {
-    std::string folder;
-    if (!shellFolder(forCache ? CSIDL_LOCAL_APPDATA : CSIDL_APPDATA, folder)) {
-        return false;
-    }
-    root = launcher.appDataSubdir(folder, forCache);
-    cutAtLastBackslash(root);
-    return true;
-}
-
 // Takes the value after the option at position into directory and moves position onto it;
 // false after the dialog when the value is missing or cannot be made absolute, so that a path
 // too long is refused rather than cut.
-bool takeDirectoryOption(int argc, char** argv, int& position, bool forCache,
+bool takeDirectoryOption(int argc, char** argv, int& position, DirectoryKind kind,
                          std::string& directory) {
     if (position + 1 >= argc) {
         reportFailure(false, true, "Argument is missing for \"%s\" option.", argv[position]);
@@ -55,6 +46,7 @@ bool takeDirectoryOption(int argc, char** argv, int& position, bool forCache,
     }
     const char* value = argv[++position];
     std::string absolute = value;
+    bool forCache = kind == DirectoryKind::cache;
     if (!makeAbsolutePath(absolute, maxPathBytes)) {
         reportFailure(false, true,
                       forCache ? "Cache directory path \"%s\" is not valid."
@@ -67,9 +59,29 @@ bool takeDirectoryOption(int argc, char** argv, int& position, bool forCache,
     return true;
 }
 
+// USERPROFILE when it is set at all, even empty; otherwise the parent of the desktop folder.
+bool findHome(std::string& home) {
+    if (!home.empty()) {
+        return true;
+    }
+    if (const char* profile = std::getenv("USERPROFILE")) {
+        home = profile;
+    } else {
+        std::string desktop;
+        if (!shellFolder(CSIDL_DESKTOP, desktop)) {
+            return false;
+        }
+        cutAtLastBackslash(desktop);
+        home = desktop;
+    }
+    traceMessage("User home: %s", home.c_str());
+    return true;
+}
+
 } // namespace
 
-bool QvLauncher::parseArgs(int argc, char** argv) {
+bool parseDirectoryOptions(int argc, char** argv, std::string& userDir, std::string& cacheDir,
+                           bool& userDirOnCommandLine) {
     traceMessage("parseArgs():");
     for (int i = 0; i < argc; ++i) {
         traceMessage("\t%s", argv[i]);
@@ -77,7 +89,7 @@ bool QvLauncher::parseArgs(int argc, char** argv) {
     userDirOnCommandLine = false;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--userdir") == 0) {
-            if (!takeDirectoryOption(argc, argv, i, false, userDir)) {
+            if (!takeDirectoryOption(argc, argv, i, DirectoryKind::user, userDir)) {
                 return false;
             }
             userDirOnCommandLine = true;
@@ -85,7 +97,7 @@ bool QvLauncher::parseArgs(int argc, char** argv) {
         // Tested at the position as it now stands: a "--userdir" value that reads "--cachedir"
         // is both.
         if (std::strcmp(argv[i], "--cachedir") == 0 &&
-            !takeDirectoryOption(argc, argv, i, true, cacheDir)) {
+            !takeDirectoryOption(argc, argv, i, DirectoryKind::cache, cacheDir)) {
             return false;
         }
     }
@@ -93,67 +105,37 @@ bool QvLauncher::parseArgs(int argc, char** argv) {
     return true;
 }
 
-bool QvLauncher::findUserDir(const char* value) {
-    traceMessage("QvLauncher::findUserDir()");
-    return resolveDirectory(value, false, userDir);
-}
-
-bool QvLauncher::findCacheDir(const char* value) {
-    traceMessage("QvLauncher::findCacheDir()");
-    return resolveDirectory(value, true, cacheDir);
-}
-
-// Expands "${HOME}" or the default-root placeholder at the very start of value into directory.
-// The default root is computed whenever "${HOME}" is not used, as the platform is told about it.
-bool QvLauncher::resolveDirectory(const char* value, bool forCache, std::string& directory) {
+bool resolveDirectory(const char* value, DirectoryKind kind, std::string& home,
+                      const std::function<std::string()>& computeRoot, std::string& directory) {
     if (const char* rest = skipPrefix(value, homePlaceholder)) {
-        if (!resolveHome()) {
+        if (!findHome(home)) {
             return false;
         }
-        directory = userHome + rest;
+        directory = home + rest;
         return true;
     }
-    const char* rootPlaceholder = forCache ? cacheDirRootPlaceholder : userDirRootPlaceholder;
+    const char* rootPlaceholder =
+        kind == DirectoryKind::cache ? cacheDirRootPlaceholder : userDirRootPlaceholder;
     const char* rest = skipPrefix(value, rootPlaceholder);
     if (rest) {
         traceMessage("Replacing %s", rootPlaceholder);
     }
-    std::string root = forCache ? computeDefaultCacheDirRoot() : computeDefaultUserDirRoot();
+    std::string root = computeRoot();
     directory = rest ? root + rest : std::string(value);
     return true;
 }
 
-// USERPROFILE when it is set at all, even empty; otherwise the parent of the desktop folder.
-bool QvLauncher::resolveHome() {
-    if (!userHome.empty()) {
-        return true;
-    }
-    if (const char* profile = std::getenv("USERPROFILE")) {
-        userHome = profile;
-    } else {
-        std::string desktop;
-        if (!shellFolder(CSIDL_DESKTOP, desktop)) {
-            return false;
-        }
-        cutAtLastBackslash(desktop);
-        userHome = desktop;
-    }
-    traceMessage("User home: %s", userHome.c_str());
-    return true;
+bool appDataFolder(DirectoryKind kind, std::string& folder) {
+    return shellFolder(kind == DirectoryKind::cache ? CSIDL_LOCAL_APPDATA : CSIDL_APPDATA, folder);
 }
 
-std::string QvLauncher::computeDefaultUserDirRoot() {
-    if (!defaultRoot(*this, false, defaultUserDirRoot)) {
-        return std::string();
-    }
-    traceMessage("Default Userdir Root: %s", defaultUserDirRoot.c_str());
-    return defaultUserDirRoot;
+std::string defaultRootOf(DirectoryKind kind, const std::string& subdir) {
+    std::string root = subdir;
+    cutAtLastBackslash(root);
+    traceMessage(kind == DirectoryKind::cache ? "Default Cachedir Root: %s"
+                                              : "Default Userdir Root: %s",
+                 root.c_str());
+    return root;
 }
 
-std::string QvLauncher::computeDefaultCacheDirRoot() {
-    if (!defaultRoot(*this, true, defaultCacheDirRoot)) {
-        return std::string();
-    }
-    traceMessage("Default Cachedir Root: %s", defaultCacheDirRoot.c_str());
-    return defaultCacheDirRoot;
-}
+} // namespace config

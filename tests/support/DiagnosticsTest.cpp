@@ -36,13 +36,16 @@ TEST_F(DiagnosticsTest, TextFromOutsideIsNeverTakenAsAFormat) {
     EXPECT_EQ(trace(), "%s%n%x\r\n");
 }
 
+// The last error of the failing call, and a code given as a value, give the same text.
 TEST_F(DiagnosticsTest, SystemErrorTextFollowsTheMessage) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     reportFailure(true, false, "Cannot open %s", "x");
+    SetLastError(ERROR_SUCCESS);
+    reportSystemError(ERROR_FILE_NOT_FOUND, false, "Cannot open %s", "y");
     char expected[512];
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    systemErrorText(expected, sizeof expected);
-    EXPECT_EQ(trace(), "Cannot open x" + std::string(expected) + "\r\n");
+    systemErrorText(ERROR_FILE_NOT_FOUND, expected, sizeof expected);
+    EXPECT_EQ(trace(), "Cannot open x" + std::string(expected) + "\r\nCannot open y" +
+                           std::string(expected) + "\r\n");
     EXPECT_EQ(std::string(expected).back(), ')');
     EXPECT_NE(std::string(expected).find(" (2)"), std::string::npos);
     EXPECT_EQ(std::string(expected).find('\r'), std::string::npos);
@@ -57,8 +60,7 @@ TEST_F(DiagnosticsTest, ALongMessageIsCutAndGetsNoSystemText) {
 
 TEST(SystemErrorText, ACodeWithoutSystemTextKeepsTheForm) {
     char text[512];
-    SetLastError(0x2000FFFF);
-    EXPECT_STREQ(systemErrorText(text, sizeof text), "  (536936447)");
+    EXPECT_STREQ(systemErrorText(0x2000FFFF, text, sizeof text), "  (536936447)");
 }
 
 TEST(TraceFile, AnUnopenableTraceFileLosesTheMessageQuietly) {

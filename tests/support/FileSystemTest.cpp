@@ -71,14 +71,15 @@ TEST(CurrentDirectory, GrowsToFitALongDirectory) {
     std::string deep =
         dir / (std::string(120, 'a') + "\\" + std::string(120, 'b') + "\\" + std::string(120, 'c'));
     std::filesystem::create_directories(deep);
-    ScopedCurrentDirectory inside(deep);
-    std::string current;
-    ASSERT_TRUE(currentDirectory(current));
-    if (current != deep) {
+    std::string previous = processCurrentDirectory();
+    if (!SetCurrentDirectoryA(deep.c_str())) {
         GTEST_SKIP() << "this system cannot make a directory of " << deep.size()
                      << " bytes current";
     }
-    EXPECT_GT(current.size(), maxPathBytes);
+    std::string current;
+    EXPECT_TRUE(currentDirectory(current));
+    EXPECT_TRUE(SetCurrentDirectoryA(previous.c_str()));
+    EXPECT_EQ(current, deep);
 }
 
 TEST(CreateDirectories, CreatesTheLevelsBeforeTheLastBackslash) {

@@ -2,7 +2,10 @@
 // temporary directory, removed with everything in it, and a scoped current directory.
 #pragma once
 
+#include "support/CurrentDirectory.h"
 #include "support/WinApi.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -56,19 +59,19 @@ private:
 };
 
 inline std::string processCurrentDirectory() {
-    char buffer[MAX_PATH + 1] = {};
-    GetCurrentDirectoryA(sizeof buffer, buffer);
-    return buffer;
+    std::string directory;
+    EXPECT_TRUE(currentDirectory(directory));
+    return directory;
 }
 
-// Makes a directory current for the life of the object.
+// Makes a directory current for the life of the object; a test that cannot get there fails.
 class ScopedCurrentDirectory {
 public:
     explicit ScopedCurrentDirectory(const std::string& directory)
         : previous(processCurrentDirectory()) {
-        SetCurrentDirectoryA(directory.c_str());
+        EXPECT_TRUE(SetCurrentDirectoryA(directory.c_str())) << directory;
     }
-    ~ScopedCurrentDirectory() { SetCurrentDirectoryA(previous.c_str()); }
+    ~ScopedCurrentDirectory() { EXPECT_TRUE(SetCurrentDirectoryA(previous.c_str())) << previous; }
     ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
     ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
 

@@ -1,5 +1,9 @@
 #include "support/System.h"
 
+#include "support/ScopedHandle.h"
+#include "tests/support/ScopedTempDir.h"
+#include "tests/support/TraceCapture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,16 +73,31 @@ TEST(AnsiToUtf8, ConvertsFromTheAnsiCodePage) {
     EXPECT_EQ(ansiToUtf8("caf\xe9", tooSmall, sizeof tooSmall), -1);
 }
 
-TEST(SystemQueries, Wow64IsWhatTheSystemSays) {
-    BOOL expected = FALSE;
-    IsWow64Process(GetCurrentProcess(), &expected);
-    EXPECT_EQ(isWow64(), expected != FALSE);
+// A process under WOW64 sees another processor than the machine has.
+TEST(SystemQueries, Wow64WhenTheMachineIsWiderThanTheProcess) {
+    SYSTEM_INFO own = {};
+    SYSTEM_INFO native = {};
+    GetSystemInfo(&own);
+    GetNativeSystemInfo(&native);
+    EXPECT_EQ(isWow64(), own.wProcessorArchitecture != native.wProcessorArchitecture);
 }
 
-// Only version 6 opens the token, so only there does a process handle that is no handle fail.
-TEST(SystemQueries, FileVirtualizationTouchesTheTokenOnlyOnVersionSix) {
-    OSVERSIONINFOA version = {};
-    version.dwOSVersionInfoSize = sizeof version;
-    GetVersionExA(&version);
-    EXPECT_EQ(disableFileVirtualization(nullptr), version.dwMajorVersion != 6);
+// Success means the token says virtualization is off; a failure (Wine cannot change the
+// setting) is never silent.
+TEST(SystemQueries, FileVirtualizationIsOffOrTheFailureIsReported) {
+    ScopedTempDir dir;
+    TraceCapture trace(dir);
+    if (!disableFileVirtualization(GetCurrentProcess())) {
+        EXPECT_TRUE(trace.contains("Failed to set token information. "));
+        return;
+    }
+    HANDLE opened = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened));
+    ScopedKernelHandle token(opened);
+    DWORD enabled = 1;
+    DWORD size = 0;
+    if (GetTokenInformation(token.get(), TokenVirtualizationEnabled, &enabled, sizeof enabled,
+                            &size)) {
+        EXPECT_EQ(enabled, 0u);
+    }
 }

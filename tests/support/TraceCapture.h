@@ -42,6 +42,11 @@ public:
         return ("\n" + text()).find("\n" + line) != std::string::npos;
     }
 
+    // True when the trace holds exactly line, ended by CR LF.
+    bool hasLine(const std::string& line) const {
+        return ("\r\n" + text()).find("\r\n" + line + "\r\n") != std::string::npos;
+    }
+
     // Empties the file between the rows of a table.
     void clear() const { DeleteFileA(file.c_str()); }
 

@@ -44,7 +44,8 @@ TEST_F(ClusterListTest, EntriesResolveAgainstTheBaseDirectory) {
                                      "\\extra\\mods;" + base + "\\platform9;" + base +
                                      "\\Platform;C:\\absolute");
     EXPECT_EQ(processCurrentDirectory(), start);
-    EXPECT_TRUE(trace.contains("addCluster:   java  ") || trace.contains("addCluster: java  "));
+    // Leading blanks are skipped, trailing ones belong to the entry.
+    EXPECT_TRUE(trace.hasLine("addCluster: java  "));
 }
 
 TEST_F(ClusterListTest, PlatformAlreadyKnownMakesEveryEntryACluster) {
@@ -81,9 +82,8 @@ TEST_F(ClusterListTest, EntriesTooLongAreRefusedNotCut) {
     ASSERT_TRUE(launcher.readClusterFile());
 
     EXPECT_EQ(launcher.clusters, base + "\\first;" + base + "\\last");
-    EXPECT_TRUE(trace.contains("Invalid cluster path: " + tooLong + "\n") ||
-                trace.contains("Invalid cluster path: " + tooLong + "\r\n"));
-    EXPECT_TRUE(trace.contains("Invalid cluster path: " + resolvesTooLong));
+    EXPECT_TRUE(trace.hasLine("Invalid cluster path: " + tooLong));
+    EXPECT_TRUE(trace.hasLine("Invalid cluster path: " + resolvesTooLong));
 }
 
 TEST_F(ClusterListTest, ALongLineIsOneEntry) {

@@ -83,8 +83,7 @@ TEST(MatchOption, TracesTheKeyAndTheCutValue) {
     EXPECT_FALSE(matchOption(cursor, "default_options="));
     ASSERT_TRUE(matchOption(cursor, "jdkhome="));
     EXPECT_STREQ(cursor, "C:\\jdk");
-    EXPECT_TRUE(trace.contains("Option found: jdkhome=C:\\jdk\n") ||
-                trace.contains("Option found: jdkhome=C:\\jdk\r\n"));
+    EXPECT_TRUE(trace.hasLine("Option found: jdkhome=C:\\jdk"));
 }
 
 } // namespace

@@ -41,7 +41,10 @@ TEST(PlatformLibrary, ReturnsWhatEitherCallingConventionReturns) {
             PlatformLibrary platform;
             EXPECT_EQ(platform.run(library.c_str(), 2, argv), row.result);
             EXPECT_EQ(platform.run(library.c_str(), 2, argv), row.result);
+            EXPECT_NE(GetModuleHandleA(library.c_str()), nullptr);
         }
+        // Loaded once however often it runs, and unloaded when its owner goes.
+        EXPECT_EQ(GetModuleHandleA(library.c_str()), nullptr);
         EXPECT_EQ(canary, 0x5eed);
         EXPECT_TRUE(std::filesystem::exists(dir / "record.bin"));
     }

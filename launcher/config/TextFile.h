@@ -1,0 +1,19 @@
+// The one reader of the launcher's text files, the cluster file and the configuration files.
+// What a failure means differs between them, so each caller reports it in its own way.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+enum class TextFileResult { read, cannotOpen, readError };
+
+using TextLineHandler = std::function<void(std::string& line)>;
+
+// Hands each text line of the open stream to take, in file order and without its line end. The
+// first line loses a byte-order mark; a line that holds a NUL byte is traced (with name, the
+// file's path) and skipped. False on a read error, after the lines read before it.
+bool readTextLines(std::FILE* file, const char* name, const TextLineHandler& take);
+
+// Opens the file at path and reads it so.
+TextFileResult readTextFile(const char* path, const TextLineHandler& take);

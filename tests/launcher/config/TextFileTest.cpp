@@ -1,0 +1,67 @@
+#include "launcher/config/TextFile.h"
+
+#include "support/ScopedHandle.h"
+#include "tests/support/ScopedTempDir.h"
+#include "tests/support/TraceCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class TextFileTest : public ::testing::Test {
+protected:
+    TextFileResult read(const std::string& path) {
+        return readTextFile(path.c_str(), [this](std::string& line) { lines.push_back(line); });
+    }
+
+    ScopedTempDir directory;
+    TraceCapture trace{directory};
+    std::vector<std::string> lines;
+};
+
+TEST_F(TextFileTest, GivesTheTextLinesOfTheFile) {
+    static const char content[] = "\xEF\xBB\xBF"
+                                  "first\r\n"
+                                  "nul\0byte\n"
+                                  "\xEF\xBB\xBF"
+                                  "kept\n"
+                                  "last";
+    std::string path = directory.write("text.conf", std::string(content, sizeof content - 1));
+    ASSERT_EQ(read(path), TextFileResult::read);
+
+    // Only the first line is the start of the file, where a byte-order mark belongs.
+    EXPECT_EQ(lines, (std::vector<std::string>{"first", "\xEF\xBB\xBF"
+                                                        "kept",
+                                               "last"}));
+    EXPECT_EQ(trace.lines(), std::vector<std::string>{"Skipping line 2 of \"" + path +
+                                                      "\": it holds a NUL byte."});
+}
+
+TEST_F(TextFileTest, AMissingFileCannotBeOpened) {
+    EXPECT_EQ(read(directory / "absent.conf"), TextFileResult::cannotOpen);
+    EXPECT_TRUE(lines.empty());
+}
+
+// A stream over a directory opens, and fails on its first read.
+TEST_F(TextFileTest, AReadErrorIsNoEndOfFile) {
+    std::string path = directory.makeDirectory("etc");
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    // The stream owns the handle from here on.
+    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY);
+    ASSERT_NE(descriptor, -1);
+    ScopedFile file(_fdopen(descriptor, "rb"));
+    ASSERT_TRUE(file.valid());
+    EXPECT_FALSE(readTextLines(file.get(), path.c_str(),
+                               [this](std::string& line) { lines.push_back(line); }));
+    EXPECT_TRUE(lines.empty());
+}
+
+} // namespace
