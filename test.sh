@@ -1,21 +1,22 @@
 #!/bin/bash
-# Installs what is missing, builds both presets and runs every test; non-zero on any failure.
+# Installs what is missing, builds every preset and runs every test; non-zero on any failure.
+# Each preset is one workflow preset (configure, build, test; see CMakePresets.json).
 set -euo pipefail
 cd "$(dirname "$0")"
-jobs=$(nproc)
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
 tools/install-deps
 
-cmake --preset host >/dev/null
-cmake --build --preset host -j "$jobs"
-ctest --preset host -j "$jobs"
-
+cmake --workflow --preset host
 # The fuzzers of the text rules, replaying their seed corpus (tools/fuzz fuzzes for a time).
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
-ctest --preset fuzz -j "$jobs"
+cmake --workflow --preset fuzz
 
-cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j "$jobs"
-source tools/wine-session build/win32
-ctest --preset win32 -j "$jobs"
+# Both launchers, each with the wineserver of its own build tree's prefix running for the tests.
+for preset in win32 win64; do
+    (
+        mkdir -p "build/$preset"
+        source tools/wine-session "build/$preset"
+        cmake --workflow --preset "$preset"
+    )
+done

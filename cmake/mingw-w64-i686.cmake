@@ -1,16 +1,6 @@
-# Cross-compiles for 32-bit x86 Windows with Debian's mingw-w64. The -posix compilers are used
-# because GoogleTest needs std::mutex, which the -win32 thread model lacks.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-compiles for 32-bit x86 Windows with Debian's mingw-w64.
+set(MINGW_TRIPLET i686-w64-mingw32)
 set(CMAKE_SYSTEM_PROCESSOR x86)
-
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-# Test programs run under Wine, in a prefix inside the build tree (see tools/wine-run).
-set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run")
+# Debian's wine command, which runs 32-bit programs with the 32-bit loader.
+set(WINE_LOADER wine)
+include("${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake")

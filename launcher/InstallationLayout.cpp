@@ -1,6 +1,6 @@
 #include "launcher/AppLauncher.h"
 #include "launcher/InstallationPath.h"
-#include "launcher/handoff/StartPlatform.h"
+#include "launcher/handoff/PlatformLibrary.h"
 #include "support/Diagnostics.h"
 #include "support/FileSystem.h"
 #include "support/PathText.h"

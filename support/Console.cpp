@@ -17,7 +17,10 @@ using GetConsoleWindowFunction = HWND(WINAPI*)();
 using CreateSnapshotFunction = HANDLE(WINAPI*)(DWORD, DWORD);
 using ProcessWalkFunction = BOOL(WINAPI*)(HANDLE, PROCESSENTRY32*);
 
-static_assert(sizeof(PROCESSENTRY32) == 296, "the narrow process entry");
+// The narrow process entry. Its heap identifier is pointer-sized, so on x86-64 it takes 8 bytes
+// and is aligned to 8: 304 bytes there against 296 on x86.
+static_assert(sizeof(PROCESSENTRY32) == (sizeof(void*) == 8 ? 304 : 296),
+              "the narrow process entry");
 
 constexpr DWORD attachParentProcess = 0xFFFFFFFF;
 

@@ -24,5 +24,8 @@ ConsoleRequest readConsoleRequest(int& argc, char** argv);
 
 // The runtime's 32-bit strtoul in base 10: leading white space and a sign are accepted, the
 // digits end at the first other character, a value beyond 32 bits saturates. atEnd tells
-// whether the conversion consumed the whole text (no digits at all consume nothing).
+// whether the conversion consumed the whole text (no digits at all consume nothing). The width
+// is the same for the 64-bit launcher: Windows keeps long at 32 bits on x86-64 too (only
+// pointers grow), so its runtime's strtoul saturates at the same value, and a process id is a
+// 32-bit DWORD on both.
 std::uint32_t parseProcessId(const char* text, bool& atEnd);

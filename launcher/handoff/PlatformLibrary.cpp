@@ -1,28 +1,8 @@
 #include "launcher/handoff/PlatformLibrary.h"
 
+#include "launcher/handoff/EntryCall.h"
 #include "launcher/handoff/StartPlatform.h"
 #include "support/Diagnostics.h"
-
-extern "C" int callPreservingStack(StartPlatformFunction entry, int argc, char** argv,
-                                   const char* helpText);
-
-// Calls the entry point with the stack pointer saved in the frame and restored afterwards, so it
-// does not matter whether the callee removes its own arguments (stdcall) or leaves them (cdecl).
-asm(R"(
-    .text
-    .globl _callPreservingStack
-    .def _callPreservingStack; .scl 2; .type 32; .endef
-_callPreservingStack:
-    pushl %ebp
-    movl %esp, %ebp
-    pushl 20(%ebp)
-    pushl 16(%ebp)
-    pushl 12(%ebp)
-    call *8(%ebp)
-    movl %ebp, %esp
-    popl %ebp
-    ret
-)");
 
 int PlatformLibrary::run(const char* libraryPath, int argc, char** argv) {
     if (!handle.valid()) {
@@ -39,5 +19,5 @@ int PlatformLibrary::run(const char* libraryPath, int argc, char** argv) {
         return -1;
     }
     traceMessage("Starting platform...\n");
-    return callPreservingStack(entry, argc, argv, platformHelpText);
+    return callStartPlatform(entry, argc, argv, platformHelpText);
 }

@@ -3,15 +3,13 @@
 #pragma once
 
 extern "C" {
-// Exported undecorated as "startPlatform". The launcher restores its own stack pointer after
-// the call, so an entry point that removes its own arguments (stdcall) works like a cdecl one.
+// Exported undecorated as "startPlatform". On x86 the launcher restores its own stack pointer
+// after the call, so an entry point that removes its own arguments (stdcall) works like a cdecl
+// one; x86-64 has a single calling convention (see EntryCall-x86_64.cpp).
 using StartPlatformFunction = int (*)(int argc, char** argv, const char* helpText);
 }
 
 constexpr char startPlatformExportName[] = "startPlatform";
-
-// Where the platform library lies inside the platform cluster.
-constexpr char platformLibrarySuffix[] = "/lib/qvexec.dll";
 
 // Usage lines of the launcher's own options, for the platform's help output.
 constexpr char platformHelpText[] = "  --console suppress    supppress console output\n"

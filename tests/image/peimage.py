@@ -1,4 +1,4 @@
-"""A small reader of 32-bit PE images: headers, imported DLLs and the resource tree.
+"""A small reader of PE images (PE32 and PE32+): headers, imported DLLs and the resource tree.
 
 Only what the image tests look at is decoded; every offset is checked against the file, so a
 damaged image raises PeError instead of yielding garbage.
@@ -7,8 +7,13 @@ damaged image raises PeError instead of yielding garbage.
 import struct
 
 IMAGE_FILE_MACHINE_I386 = 0x014C
+IMAGE_FILE_MACHINE_AMD64 = 0x8664
+# The machine of each architecture the launcher is built for.
+ARCHITECTURE_MACHINES = {"x86": IMAGE_FILE_MACHINE_I386, "x86_64": IMAGE_FILE_MACHINE_AMD64}
 PE32_MAGIC = 0x010B
+PE32_PLUS_MAGIC = 0x020B
 SUBSYSTEM_WINDOWS_GUI = 2
+DLLCHARACTERISTICS_HIGH_ENTROPY_VA = 0x0020
 DLLCHARACTERISTICS_DYNAMIC_BASE = 0x0040
 DLLCHARACTERISTICS_NX_COMPAT = 0x0100
 
@@ -57,12 +62,16 @@ class PeImage:
         ) = self._unpack("<HHIIIHH", pe_offset + 4)
         optional = pe_offset + 24
         self.magic = self._unpack("<H", optional)[0]
-        if self.magic != PE32_MAGIC:
-            raise PeError("not a PE32 image (optional header magic 0x%04x)" % self.magic)
+        # PE32+ has 64-bit image base and stack and heap sizes, and no base of data: the data
+        # directories begin 16 bytes later.
+        directories_offset = {PE32_MAGIC: 96, PE32_PLUS_MAGIC: 112}.get(self.magic)
+        if directories_offset is None:
+            raise PeError("neither PE32 nor PE32+ (optional header magic 0x%04x)" % self.magic)
         self.subsystem, self.dll_characteristics = self._unpack("<HH", optional + 68)
-        directory_count = self._unpack("<I", optional + 92)[0]
+        directory_count = self._unpack("<I", optional + directories_offset - 4)[0]
         self.directories = [
-            self._unpack("<II", optional + 96 + 8 * index) for index in range(directory_count)
+            self._unpack("<II", optional + directories_offset + 8 * index)
+            for index in range(directory_count)
         ]
         self.sections = []
         table = optional + optional_size

@@ -1,14 +1,15 @@
 """Checks the built launcher executable: its headers, imports and resources.
 
-Environment: IMAGE_EXE (the built executable), LAUNCHER_NAME (its configured name),
-LAUNCHER_ICON (the icon file it was built with) and TEAM_ICON (the project's own icon, whose
-five images have fixed sizes).
+Environment: IMAGE_EXE (the built executable), ARCHITECTURE ("x86" or "x86_64"), LAUNCHER_NAME
+(its configured name), LAUNCHER_ICON (the icon file it was built with) and TEAM_ICON (the
+project's own icon, whose five images have fixed sizes).
 """
 
 import os
 import struct
 import unittest
 import xml.etree.ElementTree as ElementTree
+from dataclasses import dataclass
 
 import peimage
 
@@ -26,7 +27,24 @@ TEAM_ICON_IMAGES = [
     (32, 31, 32, 4132),
 ]
 
-DEFAULT_MANIFEST_SIZE = 3029  # with the default identity name "app.exe"
+
+@dataclass(frozen=True)
+class Architecture:
+    magic: int
+    machine: int
+    high_entropy_va: int  # the DllCharacteristics bit, which only a 64-bit image can use
+    manifest_name: str  # the manifest's processorArchitecture
+
+
+ARCHITECTURES = {
+    "x86": Architecture(peimage.PE32_MAGIC, peimage.ARCHITECTURE_MACHINES["x86"], 0, "x86"),
+    "x86_64": Architecture(peimage.PE32_PLUS_MAGIC, peimage.ARCHITECTURE_MACHINES["x86_64"],
+                           peimage.DLLCHARACTERISTICS_HIGH_ENTROPY_VA, "amd64"),
+}
+ARCHITECTURE = ARCHITECTURES[os.environ["ARCHITECTURE"]]
+
+# 3,029 bytes with the default identity name "app.exe" and the architecture "x86".
+DEFAULT_MANIFEST_SIZE = 3029 - len("x86") + len(ARCHITECTURE.manifest_name)
 
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
@@ -54,11 +72,16 @@ class HeadersTest(unittest.TestCase):
     def setUpClass(cls):
         cls.image = load_image()
 
-    def test_32_bit_gui_image_with_aslr_and_dep(self):
+    def test_gui_image_of_its_architecture_with_aslr_and_dep(self):
         rows = [
-            ("optional header magic (PE32)", self.image.magic, peimage.PE32_MAGIC),
-            ("machine (i386)", self.image.machine, peimage.IMAGE_FILE_MACHINE_I386),
+            ("optional header magic (PE32 or PE32+)", self.image.magic, ARCHITECTURE.magic),
+            ("machine (i386 or AMD64)", self.image.machine, ARCHITECTURE.machine),
             ("subsystem (Windows GUI)", self.image.subsystem, peimage.SUBSYSTEM_WINDOWS_GUI),
+            (
+                "HIGHENTROPYVA (64-bit only)",
+                self.image.dll_characteristics & peimage.DLLCHARACTERISTICS_HIGH_ENTROPY_VA,
+                ARCHITECTURE.high_entropy_va,
+            ),
             (
                 "DYNAMICBASE",
                 self.image.dll_characteristics & peimage.DLLCHARACTERISTICS_DYNAMIC_BASE,
@@ -149,7 +172,7 @@ class ResourcesTest(unittest.TestCase):
                 identity.attrib,
                 {
                     "version": "101.1.0.0",
-                    "processorArchitecture": "x86",
+                    "processorArchitecture": ARCHITECTURE.manifest_name,
                     "name": self.name + ".exe",
                     "type": "win32",
                 },

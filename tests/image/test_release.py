@@ -1,7 +1,8 @@
 """Checks the release layout: `cmake --install` and the ZIP archive made by CPack.
 
-Environment: BUILD_DIR (the build tree), CMAKE_COMMAND, CPACK_COMMAND, IMAGE_EXE and
-LAUNCHER_NAME.
+Environment: BUILD_DIR (the build tree), CMAKE_COMMAND, CPACK_COMMAND, IMAGE_EXE,
+LAUNCHER_NAME, ARCHITECTURE, PLATFORM_LIBRARY and WINDOWS_NAME (win32 or win64, which names the
+archive).
 """
 
 import glob
@@ -10,6 +11,8 @@ import subprocess
 import tempfile
 import unittest
 import zipfile
+
+import peimage
 
 
 def required_files(name):
@@ -31,11 +34,18 @@ class ReleaseLayoutTest(unittest.TestCase):
                 self.assertIn(path, files)
         platform_libraries = [
             path for path in files
-            if path.startswith("platform") and path.split("/")[1:] == ["lib", "qvexec.dll"]
+            if path.startswith("platform")
+            and path.split("/")[1:] == ["lib", os.environ["PLATFORM_LIBRARY"]]
         ]
-        self.assertTrue(platform_libraries, "no platform*/lib/qvexec.dll")
+        self.assertTrue(platform_libraries, "no platform*/lib/" + os.environ["PLATFORM_LIBRARY"])
         self.assertTrue(read("bin/%s.exe" % self.name) == self.built_exe,
                         "the installed executable is not the built one")
+        # Every program and library of the installation is of the launcher's architecture.
+        machine = peimage.ARCHITECTURE_MACHINES[os.environ["ARCHITECTURE"]]
+        for path in files:
+            if path.endswith((".exe", ".dll")):
+                with self.subTest(path):
+                    self.assertEqual(peimage.PeImage(read(path)).machine, machine)
 
     def test_install_tree(self):
         with tempfile.TemporaryDirectory() as prefix:
@@ -63,10 +73,11 @@ class ReleaseLayoutTest(unittest.TestCase):
                 check=True, stdout=subprocess.DEVNULL,
             )
             archives = glob.glob(os.path.join(scratch, "*.zip"))
-            self.assertEqual([os.path.basename(a) for a in archives], [self.name + "-win32.zip"])
+            top = self.name + "-" + os.environ["WINDOWS_NAME"]
+            self.assertEqual([os.path.basename(a) for a in archives], [top + ".zip"])
             with zipfile.ZipFile(archives[0]) as archive:
                 names = [n for n in archive.namelist() if not n.endswith("/")]
-                top = self.name + "-win32/"
+                top += "/"
                 self.assertEqual([n for n in names if not n.startswith(top)], [])
                 self.check_installation(
                     [n[len(top):] for n in names], lambda path: archive.read(top + path)

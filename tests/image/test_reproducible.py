@@ -2,8 +2,8 @@
 
 The same commit must give the same executable wherever it is built, so that a release can be
 rebuilt and checked. Environment: IMAGE_EXE (the executable of this build tree), SOURCE_DIR,
-CMAKE_COMMAND, CMAKE_GENERATOR, TOOLCHAIN_FILE, BUILD_TYPE, LAUNCHER_NAME, LAUNCHER_ICON and
-TARGET (the executable's target name).
+CMAKE_COMMAND, CMAKE_GENERATOR, TOOLCHAIN_FILE, BUILD_TYPE, LAUNCHER_NAME, LAUNCHER_ICON,
+PLATFORM_LIBRARY and TARGET (the executable's target name).
 """
 
 import os
@@ -35,7 +35,8 @@ class ReproducibleBuildTest(unittest.TestCase):
                  "-DCMAKE_TOOLCHAIN_FILE=" + env["TOOLCHAIN_FILE"],
                  "-DCMAKE_BUILD_TYPE=" + env["BUILD_TYPE"],
                  "-DLAUNCHER_NAME=" + env["LAUNCHER_NAME"],
-                 "-DLAUNCHER_ICON=" + env["LAUNCHER_ICON"]],
+                 "-DLAUNCHER_ICON=" + env["LAUNCHER_ICON"],
+                 "-DPLATFORM_LIBRARY=" + env["PLATFORM_LIBRARY"]],
                 check=True, stdout=subprocess.DEVNULL,
             )
             subprocess.run(

@@ -17,7 +17,8 @@ protected:
         std::string library = DEMO_PLATFORM;
         std::replace(library.begin(), library.end(), '/', '\\');
         std::filesystem::create_directories(dir / "base\\platform7\\lib");
-        std::filesystem::copy_file("Z:" + library, dir / "base\\platform7\\lib\\qvexec.dll");
+        std::filesystem::copy_file("Z:" + library,
+                                   dir / "base\\platform7\\lib\\" LAUNCHER_PLATFORM_LIBRARY);
     }
 
     // What the platform received, up to the help text.
