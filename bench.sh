@@ -1,14 +1,30 @@
 #!/bin/bash
 # Measures what a launch costs beyond the floor (a program that only loads the platform library
-# and calls it), under Wine, and prints the figures as a Markdown table. Arguments go to
-# bench/bench.py (--rounds N, --cases NAME,..., --no-calls, --json FILE, --launcher EXE).
-# Not a test: it asserts nothing about the times.
+# and calls it), under Wine, and prints the figures as a Markdown table: the 32-bit and the
+# 64-bit launcher in turn, each against the floor built for its own architecture.
+#
+#   ./bench.sh [--preset win32|win64] [bench.py arguments]
+#
+# --preset measures one of them only. The other arguments go to bench/bench.py (--rounds N,
+# --cases NAME,..., --no-calls, --json FILE, --launcher EXE). Not a test: it asserts nothing
+# about the times.
 set -euo pipefail
 cd "$(dirname "$0")"
 
+presets=(win32 win64)
+if [ "${1:-}" = --preset ]; then
+    presets=("$2")
+    shift 2
+fi
+
 tools/install-deps
-cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j4 --target bench_programs >/dev/null
-# A prefix of its own: the relay settings of the call counts must not reach the tests' prefix.
-source tools/wine-session build/win32/bench
-python3 bench/bench.py --config build/win32/bench/bench-config.json "$@"
+for preset in "${presets[@]}"; do
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j2 --target bench_programs >/dev/null
+    (
+        # A prefix of its own: the relay settings of the call counts must not reach the tests'.
+        mkdir -p "build/$preset/bench"
+        source tools/wine-session "build/$preset/bench"
+        python3 bench/bench.py --config "build/$preset/tests/e2e/e2e-config.json" "$@"
+    )
+done

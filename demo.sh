@@ -1,26 +1,36 @@
 #!/bin/bash
 # Installs what is missing, builds the launcher, lays out the sample installation in
-# build/win32/sample and runs it under Wine with "--trace" and "--report": shows what the demo
+# build/PRESET/sample and runs it under Wine with "--trace" and "--report": shows what the demo
 # platform library received and the launcher's trace.
+#
+#   ./demo.sh          the 32-bit launcher (preset win32)
+#   ./demo.sh --64     the 64-bit launcher (preset win64), with Wine's 64-bit loader
 set -euo pipefail
 cd "$(dirname "$0")"
 
+preset=win32
+loader=wine
+if [ "${1:-}" = --64 ]; then
+    preset=win64
+    loader=/usr/lib/wine/wine64
+fi
+
 tools/install-deps
-cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j "$(nproc)" --target app demo_platform
-sample=build/win32/sample
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)" --target app demo_platform
+sample=build/$preset/sample
 rm -rf "$sample"
-cmake --install build/win32 --prefix "$sample" >/dev/null
-source tools/wine-session build/win32
+cmake --install "build/$preset" --prefix "$sample" >/dev/null
+source tools/wine-session "build/$preset"
 
 base=$(cd "$sample" && pwd)
 report="$base/report.txt"
 trace="$base/trace.txt"
 status=0
-tools/wine-run "$sample/bin/app.exe" --trace "Z:${trace//\//\\}" --report "Z:${report//\//\\}" \
-    </dev/null || status=$?
+tools/wine-run "$loader" "$sample/bin/app.exe" --trace "Z:${trace//\//\\}" \
+    --report "Z:${report//\//\\}" </dev/null || status=$?
 
-echo "== The sample installation: $base"
+echo "== The sample installation ($preset): $base"
 (cd "$sample" && find . -type f | sort)
 echo
 echo "== What the platform library received (--report)"

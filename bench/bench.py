@@ -13,7 +13,7 @@ records the argument vector (and the trace) once and prints its digest, so that 
 launcher can be shown to keep what the platform receives, and counts the calls the executable
 makes into Wine's DLLs (relay trace), a figure that does not depend on the machine's load.
 
-Usage: bench.py [--rounds N] [--cases NAME,...] [--no-calls] [--json FILE] [--launcher EXE]
+Usage: bench.py [--config E2E-CONFIG] [--rounds N] [--cases NAME,...] [--no-calls] [--json FILE] [--launcher EXE]
 (run through ./bench.sh, which builds the programs and keeps a wineserver running).
 """
 
@@ -28,7 +28,6 @@ import pwd
 import re
 import shutil
 import statistics
-import struct
 import subprocess
 import sys
 from dataclasses import dataclass, field
@@ -36,7 +35,10 @@ from pathlib import Path
 from typing import Dict, List, Optional
 
 HERE = Path(__file__).resolve().parent
-DEFAULT_CONFIG = HERE.parent / "build" / "win32" / "bench" / "bench-config.json"
+sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
+import harness  # noqa: E402
+from harness import parse_record, win_path, wine_environment  # noqa: E402
+
 APP = "myapp"
 
 TYPICAL_OPTIONS = ('-J-client -J-Xss2m -J-Xms32m -J-XX:+UseG1GC -J-Dsun.awt.noerasebackground=true '
@@ -70,22 +72,29 @@ CASES = [
 
 @dataclass
 class Config:
+    """The pieces of one build tree, as the end-to-end harness knows them, with the benchmark's
+    own Wine prefix and work directory beside them."""
     launcher: Path
     floor: Path
     runner: Path
     null_platform: Path
     recording_platform: Path
+    platform_library: str
     work_dir: Path
     wineprefix: Path
+    wine: str
+    architecture: str
 
 
-def load_config(path: Path) -> Config:
-    values = json.loads(path.read_text(encoding="utf-8"))
-    return Config(**{key: Path(value) for key, value in values.items()})
-
-
-def win_path(path: Path) -> str:
-    return "Z:" + str(Path(path).absolute()).replace("/", "\\")
+def load_config(launcher: Optional[Path]) -> Config:
+    built = harness.config()
+    # A prefix of its own: the relay settings of the call counts must not reach the tests'.
+    bench_dir = built.build_dir / "bench"
+    return Config(launcher=launcher or built.launcher, floor=built.floor, runner=built.runner,
+                  null_platform=built.null_platform, recording_platform=built.fixture("cdecl"),
+                  platform_library=built.platform_library, work_dir=bench_dir / "work",
+                  wineprefix=bench_dir / "wineprefix", wine=built.wine,
+                  architecture=built.architecture)
 
 
 def quoted(path: Path) -> str:
@@ -95,20 +104,13 @@ def quoted(path: Path) -> str:
 # --- Wine ---------------------------------------------------------------------------------
 
 
-def wine_env(cfg: Config, debug: str = "-all") -> Dict[str, str]:
-    env = dict(os.environ)
-    env.update(WINEPREFIX=str(cfg.wineprefix), WINEDEBUG=debug,
-               WINEDLLOVERRIDES="mscoree,mshtml=")
-    return env
-
-
 def run_starts(cfg: Config, commands: List[str], rounds: int, directory: Path,
                debug: str = "-all", stderr=subprocess.DEVNULL) -> List[tuple]:
     """Starts the commands in turn, rounds times over; (index, microseconds, exit code) each."""
     result = cfg.work_dir / "starts.txt"
     result.unlink(missing_ok=True)
-    command = ["wine", str(cfg.runner), win_path(result), str(rounds), win_path(directory)]
-    subprocess.run(command + commands, env=wine_env(cfg, debug), stdin=subprocess.DEVNULL,
+    command = [cfg.wine, str(cfg.runner), win_path(result), str(rounds), win_path(directory)]
+    subprocess.run(command + commands, env=wine_environment(cfg.wineprefix, debug), stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, stderr=stderr, check=True, timeout=3600)
     starts = []
     for line in result.read_text().split("\n"):
@@ -120,9 +122,9 @@ def run_starts(cfg: Config, commands: List[str], rounds: int, directory: Path,
 
 def relay_from_launcher_and_floor(cfg: Config) -> None:
     """The relay trace shows only the calls that our two executables make themselves."""
-    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayFromInclude",
+    subprocess.run([cfg.wine, "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayFromInclude",
                     "/t", "REG_SZ", "/d", f"{APP}.exe;floor.exe", "/f"],
-                   env=wine_env(cfg), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   env=wine_environment(cfg.wineprefix), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, check=True, timeout=300)
 
 
@@ -159,6 +161,7 @@ def configuration(case: Case, options: str, user: bool) -> str:
 class Installation:
     case: Case
     root: Path
+    library_name: str
     exe: Path = field(init=False)
     library: Path = field(init=False)
     start: Path = field(init=False)
@@ -166,7 +169,7 @@ class Installation:
 
     def __post_init__(self):
         self.exe = self.root / "base" / "bin" / f"{APP}.exe"
-        self.library = self.root / "base" / "platform" / "lib" / "qvexec.dll"
+        self.library = self.root / "base" / "platform" / "lib" / self.library_name
         self.start = self.root / "start"
         self.trace = self.root / "trace.txt"
 
@@ -180,7 +183,7 @@ class Installation:
 def make_installation(cfg: Config, case: Case) -> Installation:
     root = cfg.work_dir / case.name
     shutil.rmtree(root, ignore_errors=True)
-    inst = Installation(case, root)
+    inst = Installation(case, root, cfg.platform_library)
     for directory in (inst.exe.parent, inst.library.parent, inst.start, root / "base" / "etc"):
         directory.mkdir(parents=True)
     shutil.copyfile(cfg.launcher, inst.exe)
@@ -200,20 +203,6 @@ def make_installation(cfg: Config, case: Case) -> Installation:
 # --- the recording ------------------------------------------------------------------------
 
 
-def read_record(path: Path) -> List[bytes]:
-    """The argument vector from the recording platform library's record.bin."""
-    data = path.read_bytes()
-    if data[:4] != b"QVR1":
-        raise RuntimeError(f"{path}: not a record")
-    (argc,) = struct.unpack_from("<I", data, 4)
-    offset, argv = 8, []
-    for _ in range(argc):
-        (length,) = struct.unpack_from("<I", data, offset)
-        argv.append(data[offset + 4:offset + 4 + length])
-        offset += 4 + length
-    return argv
-
-
 def record_launch(cfg: Config, inst: Installation) -> Dict[str, str]:
     """One launch with the recording library: the vector it received and the trace, digested."""
     inst.use_library(cfg.recording_platform)
@@ -223,7 +212,7 @@ def record_launch(cfg: Config, inst: Installation) -> Dict[str, str]:
         (start,) = run_starts(cfg, [inst.command()], 1, inst.start)
         if start[2] != 0 or not record.exists():
             raise RuntimeError(f"{inst.case.name}: the recorded launch failed ({start[2]})")
-        argv = read_record(record)
+        argv = parse_record(record.read_bytes(), inst.library.parent.parent).argv
     finally:
         inst.use_library(cfg.null_platform)
     if b"--userdir" not in argv or b"--jdkhome" not in argv:
@@ -301,7 +290,9 @@ def measure(cfg: Config, inst: Installation, floors: List[str], rounds: int) -> 
 
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--config", type=Path, default=DEFAULT_CONFIG)
+    parser.add_argument("--config", type=Path,
+                        help="the build tree's e2e-config.json (default: E2E_CONFIG, else the "
+                             "win32 preset's)")
     parser.add_argument("--rounds", type=int, default=31, help="A B pairs per case")
     parser.add_argument("--cases", default=",".join(c.name for c in CASES))
     parser.add_argument("--no-calls", action="store_true", help="skip the relay call counts")
@@ -312,9 +303,9 @@ def main() -> int:
     args = parser.parse_args()
     if args.rounds < 2:
         parser.error("--rounds: at least 2, for a spread")
-    cfg = load_config(args.config)
-    if args.launcher:
-        cfg.launcher = args.launcher.resolve()
+    if args.config:
+        os.environ["E2E_CONFIG"] = str(args.config)
+    cfg = load_config(args.launcher.resolve() if args.launcher else None)
     cfg.work_dir.mkdir(parents=True, exist_ok=True)
     chosen = [c for c in CASES if c.name in args.cases.split(",")]
     if not args.no_calls:
@@ -350,20 +341,21 @@ def main() -> int:
               f"[{q1:.3f}..{q3:.3f}], A-B {extra:+.1f} ms, calls {figures.calls} "
               f"(floor {figures.floor_calls}), {digests}, shell floor {figures.shell_floor}, "
               f"top calls {figures.top_calls}", file=sys.stderr, flush=True)
-    print_table(results)
+    print_table(cfg, results)
     if args.json:
         args.json.write_text(json.dumps([dict(vars(f), case=f.case.name) for f in results],
                                         indent=1))
     return 0
 
 
-def print_table(results: List[Figures]) -> None:
+def print_table(cfg: Config, results: List[Figures]) -> None:
     cpu = next((line.split(":", 1)[1].strip() for line in
                 Path("/proc/cpuinfo").read_text().splitlines() if line.startswith("model name")),
                platform.processor())
-    wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
-    print(f"Machine: {cpu}, {os.cpu_count()} CPUs, {platform.system()} {platform.release()}, "
-          f"{wine}; {datetime.date.today().isoformat()}; {results[0].rounds} A B rounds a case")
+    wine = subprocess.run([cfg.wine, "--version"], capture_output=True, text=True).stdout.strip()
+    print(f"The {cfg.architecture} launcher against its own floor. Machine: {cpu}, "
+          f"{os.cpu_count()} CPUs, {platform.system()} {platform.release()}, {wine}; "
+          f"{datetime.date.today().isoformat()}; {results[0].rounds} A B rounds a case")
     print()
     print("| Case | A median (ms) | B median (ms) | A/B | A/B spread (quartiles) | A-B (ms) "
           "| calls A / B | argv digest |")

@@ -2,22 +2,31 @@
 
 API (everything a test needs; the rest of this module is detail):
 
-    config()                      paths of the built pieces (Config: launcher, driver,
+    config()                      the build tree's pieces (Config: launcher, driver,
                                   fixture(variant), demo_platform, tmp_dir, wineprefix,
-                                  build_dir, cmake)
+                                  build_dir, cmake, wine (the loader of the architecture),
+                                  architecture ("x86" or "x86_64"), platform_library (its file
+                                  name), foreign_library (a DLL of the other architecture), and
+                                  the benchmark's floor, runner and null_platform)
     win_path(path) -> str         Windows form of a Unix path: /x/y -> Z:\\x\\y
+    wine_environment(prefix=None, debug="-all")   the environment of a Wine command
 
     Installation(name="myapp", fixture="cdecl")
         A fresh tree under the build tree's tmp dir, removed by close() (or use `with`):
             ROOT/start/                       default start directory of a launch
             ROOT/base/bin/NAME.exe            copy of the built launcher
             ROOT/base/etc/NAME.clusters       empty
-            ROOT/base/platform/lib/qvexec.dll the chosen fixture variant
+            ROOT/base/platform/lib/LIBRARY    the chosen fixture variant (LIBRARY being
+                                              config().platform_library, qvexec.dll by default)
         fixture is "cdecl", "stdcall", "noentry" or None (no platform directory at all).
         .root, .base, .start, .name, .exe          Paths (and the name)
         .write(rel, content)       write a file below BASE (str is UTF-8), dirs created
         .remove(rel)               remove a file or a directory tree below BASE
-        .add_platform(dirname, fixture="cdecl")    another BASE/<dirname>/lib/qvexec.dll
+        .relocate(dirname)         rename BASE to ROOT/dirname (a base name of any text)
+        .library_file(platform="platform") -> str  "<platform>/lib/LIBRARY", below BASE
+        .library_path(platform="platform") -> bytes   the library's path as the launcher forms
+                                   it and shows it: BASE\\<platform>/lib/LIBRARY
+        .add_platform(dirname, fixture="cdecl")    another BASE/<dirname>/lib/LIBRARY
         .set_return(value, platform="platform")    what that fixture's startPlatform returns
         .launch(args=(), cwd=None, env=None, detached=True, trace=None, console=False,
                 timeout=60, remove_cwd=False) -> LaunchResult
@@ -49,6 +58,13 @@ API (everything a test needs; the rest of this module is detail):
         .console_output_cp, .console_cp, .acp
         .console_processes (processes attached to the platform's console; 0 for none)
 
+    LaunchTestCase(unittest.TestCase)  base class of the launch tests:
+        .installation(**kwargs)    an Installation removed when the test ends
+        .assertSingleError(result, pattern)   exactly one "Error" dialog, its text matching
+    value_after(argv, option)      the argument after the first option, or None
+    user_dir_argument(start)       the user-directory property for a start directory
+    HELP_TEXT                      the help text that startPlatform must receive
+
 Dialogs are seen through Wine's relay trace of user32.MessageBoxA: the registry limits the
 relay trace to that one function (set once per prefix), the child gets WINEDEBUG=+relay, and
 the driver's standard error, which Wine writes the trace to, goes to a file of its own.
@@ -66,6 +82,7 @@ import shutil
 import struct
 import subprocess
 import tempfile
+import unittest
 from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Dict, List, Optional, Sequence, Union
@@ -84,11 +101,19 @@ class Config:
     demo_platform: Path
     build_dir: Path
     cmake: Path
+    wine: str
+    architecture: str
+    platform_library: str
+    foreign_library: Path
+    floor: Path
+    runner: Path
+    null_platform: Path
 
     def fixture(self, variant: str) -> Path:
         return self.fixture_dir / f"recording-platform-{variant}.dll"
 
 
+_TEXT_SETTINGS = {"wine", "architecture", "platform_library"}
 _config: Optional[Config] = None
 
 
@@ -98,7 +123,8 @@ def config() -> Config:
     if _config is None:
         path = Path(os.environ.get("E2E_CONFIG", _DEFAULT_CONFIG))
         values = json.loads(path.read_text(encoding="utf-8"))
-        _config = Config(**{key: Path(value) for key, value in values.items()})
+        _config = Config(**{key: value if key in _TEXT_SETTINGS else Path(value)
+                            for key, value in values.items()})
     return _config
 
 
@@ -153,10 +179,12 @@ class HarnessError(RuntimeError):
 # --- Wine -------------------------------------------------------------------------------
 
 
-def _wine_environment() -> Dict[str, str]:
+def wine_environment(prefix: Optional[Path] = None, debug: str = "-all") -> Dict[str, str]:
+    """The environment of a Wine command: the build tree's prefix (or another one), quiet, and
+    no Mono or Gecko installer when the prefix is first made."""
     env = dict(os.environ)
-    env["WINEPREFIX"] = str(config().wineprefix)
-    env["WINEDEBUG"] = "-all"
+    env["WINEPREFIX"] = str(prefix or config().wineprefix)
+    env["WINEDEBUG"] = debug
     env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
     return env
 
@@ -172,9 +200,9 @@ def _prepare_prefix() -> None:
         if marker.exists():
             return
         subprocess.run(
-            ["wine", "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude",
+            [config().wine, "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude",
              "/t", "REG_SZ", "/d", "user32.MessageBoxA", "/f"],
-            env=_wine_environment(), check=True, stdin=subprocess.DEVNULL,
+            env=wine_environment(), check=True, stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
         marker.touch()
 
@@ -232,7 +260,7 @@ class _Reader:
         return value
 
 
-def _parse_record(data: bytes, platform_dir: Path) -> Record:
+def parse_record(data: bytes, platform_dir: Path) -> Record:
     if data[:4] != b"QVR1":
         raise HarnessError("record.bin has no valid header")
     reader = _Reader(data)
@@ -330,8 +358,20 @@ class Installation:
         else:
             path.unlink()
 
+    def relocate(self, dirname: str) -> None:
+        """Renames the base directory, so that its name can hold any text."""
+        self.base = self.base.rename(self.root / dirname)
+        self.exe = self.base / "bin" / self.exe.name
+
+    def library_file(self, platform: str = "platform") -> str:
+        return f"{platform}/lib/{config().platform_library}"
+
+    def library_path(self, platform: str = "platform") -> bytes:
+        """The library's path as the launcher forms it: a forward-slash suffix after BASE."""
+        return (win_path(self.base) + "\\" + self.library_file(platform)).encode("utf-8")
+
     def add_platform(self, dirname: str, fixture: str = "cdecl") -> Path:
-        library = self.base / dirname / "lib" / "qvexec.dll"
+        library = self.base / self.library_file(dirname)
         library.parent.mkdir(parents=True, exist_ok=True)
         shutil.copyfile(config().fixture(fixture), library)
         return library.parent.parent
@@ -379,7 +419,7 @@ class Installation:
         records = self._records()
         if len(records) > 1:
             raise HarnessError(f"more than one platform library ran: {records}")
-        record = (_parse_record(records[0].read_bytes(), records[0].parent.parent)
+        record = (parse_record(records[0].read_bytes(), records[0].parent.parent)
                   if records else None)
         relay_log = relay.read_bytes()
         screen = values.get("screen")
@@ -398,8 +438,8 @@ class Installation:
 
 def _run_driver(request: Path, result: Path, relay: Path, console: bool,
                 timeout: float) -> None:
-    command = ["wine", str(config().driver), win_path(request), win_path(result)]
-    env = _wine_environment()
+    command = [config().wine, str(config().driver), win_path(request), win_path(result)]
+    env = wine_environment()
     try:
         if console:
             # Wine gives a program a console only on a terminal; script supplies one. The
@@ -415,3 +455,35 @@ def _run_driver(request: Path, result: Path, relay: Path, console: bool,
                                stdout=subprocess.DEVNULL, stderr=relay_file, timeout=timeout)
     except subprocess.TimeoutExpired as error:
         raise HarnessError(f"the driver did not end within {timeout} s") from error
+
+
+# --- what the launch tests share ----------------------------------------------------------
+
+HELP_TEXT = (b"  --console suppress    supppress console output\n"
+             b"  --console new         open new console for output\n"
+             b"\n")
+ERROR_STYLE = 0x10  # MB_OK | MB_ICONERROR
+
+
+def user_dir_argument(start: Path) -> bytes:
+    return b"-J-Dquorvane.user.dir=" + win_path(start).encode("utf-8")
+
+
+def value_after(argv: List[bytes], option: bytes) -> Optional[bytes]:
+    """The argument after the first occurrence of option, or None without one."""
+    return argv[argv.index(option) + 1] if option in argv else None
+
+
+class LaunchTestCase(unittest.TestCase):
+    def installation(self, **kwargs) -> Installation:
+        installation = Installation(**kwargs)
+        self.addCleanup(installation.close)
+        return installation
+
+    def assertSingleError(self, result: LaunchResult, pattern: bytes) -> Dialog:
+        """The launch showed exactly one "Error" dialog, whose whole text matches pattern."""
+        self.assertEqual(len(result.dialogs), 1, result.dialogs)
+        dialog = result.dialogs[0]
+        self.assertRegex(dialog.text, b"\\A(?:" + pattern + b")\\Z")
+        self.assertEqual((dialog.caption, dialog.style), (b"Error", ERROR_STYLE))
+        return dialog

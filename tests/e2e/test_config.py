@@ -4,30 +4,15 @@ the configuration files, seen in the argument vector that reaches the platform l
 import getpass
 import os
 import unittest
-from pathlib import Path
-from typing import List, Optional
 
-from harness import Installation, config, win_path
-from test_launch import LaunchTestCase
+from harness import LaunchTestCase, config, value_after, win_path
 
 NO_SUCH_FILE = b" [^\\n]+ \\(2\\)"
-
-
-def value_after(argv: List[bytes], option: bytes) -> Optional[bytes]:
-    """The argument after the first occurrence of option, or None without one."""
-    return argv[argv.index(option) + 1] if option in argv else None
 
 
 def shell_folder(*parts: str) -> str:
     """A folder below the Windows user profile, as Wine's shell names it."""
     return "\\".join(["C:\\users", getpass.getuser(), *parts])
-
-
-def relocate(tree: Installation, dirname: str) -> None:
-    """Renames the installation's base directory, so that its name can hold any text."""
-    base = tree.base.rename(tree.root / dirname)
-    tree.base = base
-    tree.exe = base / "bin" / tree.exe.name
 
 
 class ClusterListTests(LaunchTestCase):
@@ -296,7 +281,7 @@ class DirectoryTests(LaunchTestCase):
 class Utf8InstallationTests(LaunchTestCase):
     def test_installation_directory_outside_any_single_byte_code_page(self):
         tree = self.installation(name="été")
-        relocate(tree, "inst é 日本")
+        tree.relocate("inst é 日本")
         tree.write("etc/été.clusters", "ide\nmodules/日本\n")
         tree.write("etc/été.conf", "default_userdir=${DEFAULT_USERDIR_ROOT}\\ユーザー\n"
                                    "extra_clusters=追加\n")

@@ -4,17 +4,13 @@ import shutil
 import subprocess
 import unittest
 
-from harness import Installation, config, win_path
-
-HELP_LINES = ("  --console suppress    supppress console output\n"
-              "  --console new         open new console for output\n"
-              "\n")
+from harness import HELP_TEXT, Installation, config, user_dir_argument, win_path
 
 
 def expected_report(argv, cwd: str) -> str:
     lines = [f"startPlatform received {len(argv)} arguments:"]
     lines += [f'  [{index}] "{arg}"' for index, arg in enumerate(argv)]
-    return ("\n".join(lines) + f"\nHelp text (102 bytes):\n{HELP_LINES}"
+    return ("\n".join(lines) + f"\nHelp text (102 bytes):\n{HELP_TEXT.decode()}"
             f"Current directory: {cwd}\n")
 
 
@@ -25,13 +21,13 @@ class DemoPlatformTests(unittest.TestCase):
 
     def test_reports_on_the_console_and_into_the_report_file(self):
         tree = self.tree
-        tree.write("platform/lib/qvexec.dll", config().demo_platform.read_bytes())
+        tree.write(tree.library_file(), config().demo_platform.read_bytes())
         args = ["--report", "report.txt", "two words", "", "ünï"]
         # Flags 0: Wine lets the launcher share the driver's console, whatever the launcher's
         # own console handling does.
         result = tree.launch(args, console=True, detached=False)
         self.assertEqual(result.exit_code, 0)
-        user_dir = "-J-Dquorvane.user.dir=" + win_path(tree.start)
+        user_dir = user_dir_argument(tree.start).decode()
         report = expected_report(args + [user_dir], win_path(tree.base))
         self.assertEqual((tree.base / "report.txt").read_text(encoding="utf-8"), report)
         # The console wraps a row at its width, so a line longer than that (a long build path)
@@ -42,7 +38,7 @@ class DemoPlatformTests(unittest.TestCase):
                 self.assertIn(line.rstrip(), screen)
 
     def test_report_option_without_file_fails(self):
-        self.tree.write("platform/lib/qvexec.dll", config().demo_platform.read_bytes())
+        self.tree.write(self.tree.library_file(), config().demo_platform.read_bytes())
         result = self.tree.launch(["--report"])
         self.assertEqual(result.exit_code, 1)
 

@@ -9,12 +9,9 @@ import shutil
 import unittest
 from pathlib import Path
 
-from harness import HarnessError, Installation, win_path
-from test_config import relocate, value_after
-from test_launch import LaunchTestCase, user_dir_argument
+from harness import (HarnessError, Installation, LaunchTestCase, config, user_dir_argument,
+                     value_after, win_path)
 
-# A 64-bit library that a 32-bit process cannot load: Wine's own build of a system DLL.
-X86_64_LIBRARY = Path("/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/version.dll")
 BAD_EXE_FORMAT = b" .+ \\(193\\)"
 
 
@@ -247,7 +244,7 @@ class DirectoryTests(HostileTestCase):
 
     def test_printf_conversions_in_the_installation_path(self):
         tree = self.installation()
-        relocate(tree, "base %s%n%x")
+        tree.relocate("base %s%n%x")
         tree.write("etc/myapp.clusters", "ide\n")
         trace = tree.root / "trace.txt"
         result = tree.launch(["--trace", win_path(trace)], trace=trace)
@@ -259,14 +256,15 @@ class DirectoryTests(HostileTestCase):
         def installed_with(exe_bytes: int) -> Installation:
             tree = self.installation()
             pad = exe_bytes - len(win_path(tree.exe).encode())
-            relocate(tree, "base" + "q" * pad)
+            tree.relocate("base" + "q" * pad)
             self.assertEqual(len(win_path(tree.exe).encode()), exe_bytes)
             return tree
 
         # The longest installation that works: the library path has 259 bytes.
-        suffix = len("\\platform/lib/qvexec.dll") - len("\\bin\\myapp.exe")
+        probe = self.installation()
+        suffix = len(probe.library_path()) - len(win_path(probe.exe).encode())
         tree = installed_with(259 - suffix)
-        self.assertEqual(len((win_path(tree.base) + "\\platform/lib/qvexec.dll").encode()), 259)
+        self.assertEqual(len(tree.library_path()), 259)
         result = tree.launch([])
         self.launched(result)
         self.assertEqual(result.record.platform_dir, tree.base / "platform")
@@ -277,8 +275,10 @@ class DirectoryTests(HostileTestCase):
         self.assertSingleError(result, re.escape(b"Cannot find valid 'platform*' folder!"))
         self.assertEqual(result.exit_code, -1)
 
-        # An executable path of 260 bytes or more: Wine itself refuses to start it.
-        with self.assertRaisesRegex(HarnessError, "CreateProcessW failed with error 123"):
+        # An executable path of 260 bytes or more: Wine itself refuses to start it, its 32-bit
+        # side with ERROR_INVALID_NAME, its 64-bit side with ERROR_FILE_NOT_FOUND.
+        error = {"x86": 123, "x86_64": 2}[config().architecture]
+        with self.assertRaisesRegex(HarnessError, f"CreateProcessW failed with error {error}$"):
             installed_with(260).launch([])
 
 
@@ -287,22 +287,22 @@ class LibraryFileTests(HostileTestCase):
         def library(content):
             def prepare(tree):
                 if isinstance(content, Path):
-                    shutil.copyfile(content, tree.base / "platform/lib/qvexec.dll")
+                    shutil.copyfile(content, tree.base / tree.library_file())
                 else:
-                    tree.write("platform/lib/qvexec.dll", content)
+                    tree.write(tree.library_file(), content)
             return prepare
 
         def not_loaded(code: bytes):
             def check(tree, result):
-                path = re.escape((win_path(tree.base) + "\\platform/lib/qvexec.dll").encode())
+                path = re.escape(tree.library_path())
                 self.assertSingleError(result, b'Cannot load "' + path + b'"\\.' + code)
                 self.assertEqual(result.exit_code, -1)
                 self.assertIsNone(result.record)
             return check
 
         def directory(tree):
-            tree.remove("platform/lib/qvexec.dll")
-            tree.write("platform/lib/qvexec.dll/keep", b"")
+            tree.remove(tree.library_file())
+            tree.write(tree.library_file() + "/keep", b"")
 
         def stdcall(tree):
             tree.remove("platform")
@@ -317,8 +317,10 @@ class LibraryFileTests(HostileTestCase):
         rows = [
             ("not a PE file", library(b"\x7fELF" + garbage(3, 4096)), not_loaded(BAD_EXE_FORMAT)),
             ("empty file", library(b""), not_loaded(b" .+ \\(\\d+\\)")),
-            ("built for x86_64", library(X86_64_LIBRARY), not_loaded(BAD_EXE_FORMAT)),
-            ("a directory named qvexec.dll", directory, not_loaded(b" .+ \\(\\d+\\)")),
+            # Wine's own build of a system DLL for the other architecture.
+            ("built for the other architecture", library(config().foreign_library),
+             not_loaded(BAD_EXE_FORMAT)),
+            ("a directory named as the library", directory, not_loaded(b" .+ \\(\\d+\\)")),
             ("stdcall startPlatform", stdcall, stdcall_ran),
         ]
         self.run_rows(rows)

@@ -3,33 +3,8 @@ exit code, with the real launcher in a real installation tree under Wine."""
 
 import re
 import unittest
-from pathlib import Path
 
-from harness import Dialog, Installation, win_path
-
-HELP_TEXT = (b"  --console suppress    supppress console output\n"
-             b"  --console new         open new console for output\n"
-             b"\n")
-ERROR_STYLE = 0x10  # MB_OK | MB_ICONERROR
-
-
-def user_dir_argument(start: Path) -> bytes:
-    return b"-J-Dquorvane.user.dir=" + win_path(start).encode("utf-8")
-
-
-class LaunchTestCase(unittest.TestCase):
-    def installation(self, **kwargs) -> Installation:
-        installation = Installation(**kwargs)
-        self.addCleanup(installation.close)
-        return installation
-
-    def assertSingleError(self, result, pattern: bytes) -> Dialog:
-        """The launch showed exactly one "Error" dialog, whose whole text matches pattern."""
-        self.assertEqual(len(result.dialogs), 1, result.dialogs)
-        dialog = result.dialogs[0]
-        self.assertRegex(dialog.text, b"\\A(?:" + pattern + b")\\Z")
-        self.assertEqual((dialog.caption, dialog.style), (b"Error", ERROR_STYLE))
-        return dialog
+from harness import HELP_TEXT, Installation, LaunchTestCase, user_dir_argument, win_path
 
 
 class ExitCodeTests(LaunchTestCase):
@@ -161,7 +136,7 @@ class TraceFileTests(LaunchTestCase):
 
 class PlatformLibraryTests(LaunchTestCase):
     def library_path(self, tree: Installation) -> bytes:
-        return re.escape((win_path(tree.base) + "\\platform/lib/qvexec.dll").encode("utf-8"))
+        return re.escape(tree.library_path())
 
     def test_library_without_start_platform(self):
         tree = self.installation(fixture="noentry")
@@ -175,10 +150,10 @@ class PlatformLibraryTests(LaunchTestCase):
         self.assertIsNone(result.record)
 
     def test_library_that_cannot_be_loaded(self):
-        rows = [("directory named qvexec.dll", lambda tree: tree.write(
-                    "platform/lib/qvexec.dll/keep", b"")),
+        rows = [("directory named as the library", lambda tree: tree.write(
+                    tree.library_file() + "/keep", b"")),
                 ("file that is no DLL", lambda tree: tree.write(
-                    "platform/lib/qvexec.dll", b"MZ this is not a library"))]
+                    tree.library_file(), b"MZ this is not a library"))]
         for name, make_library in rows:
             with self.subTest(name):
                 tree = self.installation(fixture=None)
@@ -209,7 +184,7 @@ class PlatformFolderTests(LaunchTestCase):
         tree.write("platform/lib/other.dll", b"")
         tree.write("platform2/readme.txt", b"")
         (tree.base / "platform3").mkdir()
-        tree.write("notplatform/lib/qvexec.dll", b"")
+        tree.write(tree.library_file("notplatform"), b"")
         result = tree.launch([])
         self.assertSingleError(result, re.escape(b"Cannot find valid 'platform*' folder!"))
         self.assertEqual(result.exit_code, -1)
@@ -218,7 +193,7 @@ class PlatformFolderTests(LaunchTestCase):
         tree = self.installation(fixture=None)
         tree.write("platform.dll", b"")
         tree.write("platform1/lib/readme.txt", b"")
-        tree.write("platform7/lib/qvexec.dll.txt", b"")
+        tree.write(tree.library_file("platform7") + ".txt", b"")
         tree.add_platform("platform2")
         tree.set_return(9, platform="platform2")
         result = tree.launch([])
@@ -257,11 +232,12 @@ class PlatformFolderTests(LaunchTestCase):
     def test_library_named_directory_makes_a_platform_folder_valid(self):
         # The folder is taken, so the launch gets as far as loading the "library".
         tree = self.installation()
-        tree.write("platform9/lib/qvexec.dll/keep", b"")
+        tree.write(tree.library_file("platform9") + "/keep", b"")
         tree.remove("platform")
         result = tree.launch([])
         self.assertNotIn(b"Cannot find", b"".join(d.text for d in result.dialogs))
-        self.assertSingleError(result, b'Cannot load ".*platform9/lib/qvexec\\.dll"\\. .+')
+        self.assertSingleError(
+            result, b'Cannot load "' + re.escape(tree.library_path("platform9")) + b'"\\. .+')
         self.assertEqual(result.exit_code, -1)
 
 
