@@ -9,9 +9,7 @@ import unittest
 from pathlib import Path
 from typing import Iterator
 
-from harness import config, win_path
-from test_config import value_after
-from test_launch import LaunchTestCase
+from harness import LaunchTestCase, config, value_after, win_path
 
 
 @contextlib.contextmanager
