@@ -31,6 +31,17 @@ bool isValidInCodePage(const std::string& text) {
                                                static_cast<int>(text.size()), nullptr, 0) != 0;
 }
 
+// UTF-16 text in the process code page, in which every narrow path of the launcher is.
+std::string narrowText(const wchar_t* text, int length) {
+    if (length == 0) {
+        return std::string();
+    }
+    int bytes = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text, length, &narrow[0], bytes, nullptr, nullptr);
+    return narrow;
+}
+
 } // namespace
 
 bool directoryExists(const char* path) {
@@ -72,20 +83,22 @@ bool makeAbsolutePath(std::string& path, std::size_t capacity) {
     return true;
 }
 
+// Read in UTF-16 and converted once: the narrow function writes whole characters only, so under
+// UTF-8 a path cut short can come back with a length below the buffer's size and no error.
 std::string moduleFilePath() {
     // The allocation base of the region holding our own code is the executable's module handle.
     static const int anchor = 0;
     MEMORY_BASIC_INFORMATION region = {};
     VirtualQuery(&anchor, &region, sizeof region);
     HMODULE module = static_cast<HMODULE>(region.AllocationBase);
-    std::vector<char> buffer(maxPathBytes);
-    for (;;) {
-        DWORD length = GetModuleFileNameA(module, buffer.data(), buffer.size());
-        if (length < buffer.size() - 1) {
-            return std::string(buffer.data(), length);
-        }
-        buffer.resize(buffer.size() * 2);
+    std::vector<wchar_t> wide(maxPathBytes);
+    DWORD length = 0;
+    // A result that fills the buffer may be cut: only a shorter one is the whole path.
+    while ((length = GetModuleFileNameW(module, wide.data(), static_cast<DWORD>(wide.size()))) ==
+           wide.size()) {
+        wide.resize(wide.size() * 2);
     }
+    return narrowText(wide.data(), static_cast<int>(length));
 }
 
 bool createDirectories(const char* path) {

@@ -7,6 +7,15 @@ import unittest
 from harness import HELP_TEXT, Installation, LaunchTestCase, user_dir_argument, win_path
 
 
+def byte_offset_in_character(text: str, index: int) -> int:
+    """Which byte of its UTF-8 character the byte at index of the encoded text is."""
+    encoded = text.encode("utf-8")
+    start = index
+    while encoded[start] & 0xC0 == 0x80:
+        start -= 1
+    return index - start
+
+
 class ExitCodeTests(LaunchTestCase):
     def test_exit_code_is_what_start_platform_returned(self):
         tree = self.installation()
@@ -91,6 +100,29 @@ class ArgumentVectorTests(LaunchTestCase):
         self.assertEqual(result.record.cwd, win_path(moved).encode("utf-8"))
         self.assertEqual(result.record.argv, [b"a", user_dir_argument(tree.start)])
         self.assertEqual(result.dialogs, [])
+
+    def test_long_non_ascii_installation_path_is_read_whole(self):
+        """Executable paths of more than 300 UTF-8 bytes in fewer than 260 characters: a narrow
+        buffer of 260 bytes ends inside a character, at each of its bytes in turn."""
+        cut_offsets = {}
+        for char, count in (("\u20ac", 50), ("\U0001f600", 40)):  # 3 and 4 bytes a character
+            width = len(char.encode("utf-8"))
+            for pad in range(width):
+                tree = self.installation()
+                outer = "p" * pad + char * count
+                (tree.root / outer).mkdir()
+                tree.relocate(f"{outer}/{char * count}")
+                exe = win_path(tree.exe)
+                offset = byte_offset_in_character(exe, 259)
+                with self.subTest(char=char, pad=pad, offset=offset):
+                    self.assertGreater(len(exe.encode("utf-8")), 300)
+                    self.assertLess(len(exe.encode("utf-16-le")) // 2, 260)
+                    result = tree.launch(["a"])
+                    self.assertEqual(result.dialogs, [])
+                    self.assertEqual(result.record.cwd, win_path(tree.base).encode("utf-8"))
+                    self.assertEqual(result.record.argv, [b"a", user_dir_argument(tree.start)])
+                cut_offsets.setdefault(width, set()).add(offset)
+        self.assertEqual(cut_offsets, {3: {0, 1, 2}, 4: {0, 1, 2, 3}})
 
 
 class TraceFileTests(LaunchTestCase):
