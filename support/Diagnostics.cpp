@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 std::string tracePath;
 
@@ -12,12 +13,60 @@ namespace {
 constexpr std::size_t messageBytes = 4096;
 constexpr std::size_t systemTextBytes = 512;
 
+// The trace file stays open from the first message to the hand-off, and the path it was opened
+// for; opening it for every message cost more than the rest of a traced launch.
+ScopedFileHandle traceFile;
+std::string traceFilePath;
+
+// Others may read, rename or delete the file while the launch runs; lines go to its end.
+HANDLE openTraceFile(const std::string& path) {
+    return CreateFileA(path.c_str(), FILE_APPEND_DATA,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The bytes a text-mode stream writes for the message and its newline: every LF as CR LF.
+std::string traceLine(const char* message) {
+    std::string line;
+    for (const char* c = message; *c; ++c) {
+        if (*c == '\n') {
+            line += '\r';
+        }
+        line += *c;
+    }
+    line += "\r\n";
+    return line;
+}
+
+// One write of the whole line and no buffer of our own: the line is in the file before a dialog
+// shows it, and stays there if the process is killed. A file that cannot be opened loses the
+// message, and the next message tries again.
 void appendToTrace(const char* message) {
-    ScopedFile trace(std::fopen(tracePath.c_str(), "a"));
-    if (trace.valid()) {
-        // Written whole: formatting "%s\n" into a file stream goes a library call per character.
-        std::fputs(message, trace.get());
-        std::fputc('\n', trace.get());
+    if (!traceFile.valid() || traceFilePath != tracePath) {
+        traceFile.reset(openTraceFile(tracePath));
+        traceFilePath = tracePath;
+    }
+    if (traceFile.valid()) {
+        std::string line = traceLine(message);
+        DWORD written = 0;
+        WriteFile(traceFile.get(), line.data(), static_cast<DWORD>(line.size()), &written,
+                  nullptr);
+    }
+}
+
+// Relative to the start directory, which the launch leaves before its last messages.
+std::string resolvedTracePath(const char* path) {
+    std::vector<char> buffer(MAX_PATH);
+    for (;;) {
+        DWORD length =
+            GetFullPathNameA(path, static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+        if (length == 0) {
+            return path;
+        }
+        if (length < buffer.size()) {
+            return std::string(buffer.data(), length);
+        }
+        buffer.resize(length);
     }
 }
 
@@ -81,6 +130,11 @@ void reportSystemError(unsigned long code, bool showDialog, const char* format, 
     va_end(arguments);
 }
 
+void closeTrace() {
+    traceFile.reset();
+    traceFilePath.clear();
+}
+
 bool hasStartMarker(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--la_start_app") == 0 ||
@@ -100,7 +154,8 @@ bool setupTrace(int argc, char** argv, bool truncate) {
             reportFailure(false, true, "Argument is missing for \"%s\" option.", "--trace");
             return false;
         }
-        tracePath = argv[i + 1];
+        // An empty value leaves tracing off.
+        tracePath = *argv[i + 1] ? resolvedTracePath(argv[i + 1]) : std::string();
         if (truncate && !hasStartMarker(argc, argv)) {
             // A file that is missing, in use or protected simply gets appended to.
             DeleteFileA(tracePath.c_str());

@@ -15,7 +15,7 @@
     __attribute__((format(printf, formatIndex, firstArgument)))
 #endif
 
-// Path of the trace file as the command line gave it; empty while tracing is off.
+// Path of the trace file, made absolute against the start directory; empty while tracing is off.
 extern std::string tracePath;
 
 // Formats the message once, appends " <system text> (<code>)" when a system error code is
@@ -37,6 +37,10 @@ char* systemErrorText(unsigned long code, char* buffer, std::size_t size);
 
 // Handles "--trace FILE": false (after a dialog) when the option has no value.
 bool setupTrace(int argc, char** argv, bool truncate);
+
+// Closes the trace file, which stays open between messages: the platform is given the same
+// "--trace" option and may write to the file itself. A later message opens it again.
+void closeTrace();
 
 // True when "--la_start_app" or "--la_start_au" is among the arguments.
 bool hasStartMarker(int argc, char** argv);

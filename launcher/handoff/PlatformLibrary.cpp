@@ -19,5 +19,6 @@ int PlatformLibrary::run(const char* libraryPath, int argc, char** argv) {
         return -1;
     }
     traceMessage("Starting platform...\n");
+    closeTrace();
     return callStartPlatform(entry, argc, argv, platformHelpText);
 }

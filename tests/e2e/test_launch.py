@@ -155,6 +155,31 @@ class TraceFileTests(LaunchTestCase):
                 self.assertIn(b"Starting platform...\r\n", result.trace[len(self.OLD):])
                 self.assertEqual(result.exit_code, 0)
 
+    def test_relative_trace_path_names_one_file_in_the_start_directory(self):
+        """The launch changes its current directory while it adds clusters and before the
+        hand-off; every line still goes to the file below the start directory."""
+        for typed in ("launch.trace", "sub/launch.trace", r".\sub\..\launch.trace"):
+            with self.subTest(typed=typed):
+                tree = self.installation()
+                tree.write("etc/myapp.clusters", "ide\n")
+                (tree.start / "sub").mkdir()
+                trace = tree.start / typed.replace("\\", "/")
+                trace.write_bytes(self.OLD)
+                result = tree.launch(["--trace", typed], trace=trace)
+                self.assertEqual(result.exit_code, 0)
+                self.assertNotIn(self.OLD, result.trace)
+                self.assertIn(b"Adding cluster " + win_path(tree.base / "ide").encode() + b"\r\n",
+                              result.trace)
+                self.assertTrue(result.trace.endswith(b"Starting platform...\r\n\r\n"))
+                self.assertEqual(list(tree.base.glob("**/*.trace")), [])
+                self.assertEqual(result.record.argv[2:4], [b"--trace", typed.encode()])
+
+    def test_trace_file_is_closed_before_the_platform_starts(self):
+        result = self.launch_with_old_trace([None])
+        state = result.record.platform_dir / "lib" / "trace-file.txt"
+        self.assertEqual(state.read_bytes(), b"closed")
+        self.assertTrue(result.trace.endswith(b"Starting platform...\r\n\r\n"))
+
     def test_trace_option_without_value_stops_the_launch(self):
         tree = self.installation()
         tree.set_return(5)

@@ -1,11 +1,13 @@
 #include "support/Diagnostics.h"
 
+#include "support/ScopedHandle.h"
 #include "tests/support/Argv.h"
 #include "tests/support/ScopedTempDir.h"
 #include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -76,6 +78,8 @@ TEST(TraceFile, AnUnopenableTraceFileLosesTheMessageQuietly) {
 TEST(SetupTrace, ReadsTheFirstTraceOptionAndStartsAFreshFile) {
     ScopedTempDir dir;
     std::string file = dir.write("trace.txt", "old\r\n");
+    // A relative path names a file of the start directory, whatever is current later.
+    ScopedCurrentDirectory inStart(dir.path());
     struct Row {
         std::vector<std::string> arguments;
         bool result;
@@ -84,6 +88,8 @@ TEST(SetupTrace, ReadsTheFirstTraceOptionAndStartsAFreshFile) {
     } rows[] = {
         {{"a", "b"}, true, "", true},
         {{"--trace", file}, true, file, false},
+        {{"--trace", "t.txt"}, true, dir / "t.txt", true},
+        {{"--trace", "sub/../trace.txt"}, true, file, false},
         {{"--trace", file, "--trace", "other"}, true, file, false},
         {{"--la_start_app", "--trace", file}, true, file, true},
         {{"--trace", file, "--la_start_au"}, true, file, true},
@@ -119,4 +125,89 @@ TEST(HasStartMarker, WholeCaseSensitiveArgumentsOnly) {
         Argv args(row.arguments);
         EXPECT_EQ(hasStartMarker(args.argc(), args.argv()), row.found);
     }
+}
+
+namespace {
+
+// Another handle's view of the file: what the system holds, not what the process may buffer.
+std::string readThroughOtherHandle(const std::string& path) {
+    ScopedFileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_TRUE(file.valid()) << path;
+    std::string content(4096, '\0');
+    DWORD read = 0;
+    ReadFile(file.get(), &content[0], static_cast<DWORD>(content.size()), &read, nullptr);
+    content.resize(read);
+    return content;
+}
+
+} // namespace
+
+TEST_F(DiagnosticsTest, EachLineIsInTheFileOnceItIsTraced) {
+    std::string file = dir / "trace.txt";
+    traceMessage("first");
+    EXPECT_EQ(readThroughOtherHandle(file), "first\r\n");
+    traceMessage("second");
+    EXPECT_EQ(readThroughOtherHandle(file), "first\r\nsecond\r\n");
+}
+
+// While the launch runs, others may read and write the file, rename and delete it.
+TEST_F(DiagnosticsTest, OthersMayUseTheOpenTraceFile) {
+    std::string file = dir / "trace.txt";
+    traceMessage("before");
+    ScopedFileHandle other(CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_TRUE(other.valid());
+    other.reset();
+    std::string renamed = dir / "renamed.txt";
+    ASSERT_TRUE(MoveFileA(file.c_str(), renamed.c_str()));
+    traceMessage("after");
+    EXPECT_EQ(readThroughOtherHandle(renamed), "before\r\nafter\r\n");
+    EXPECT_TRUE(DeleteFileA(renamed.c_str()));
+}
+
+// The platform may open the file for itself: nothing of the launcher's holds it any longer.
+TEST_F(DiagnosticsTest, ClosedTraceFileIsFreeAndOpensAgainForTheNextLine) {
+    std::string file = dir / "trace.txt";
+    traceMessage("launcher");
+    closeTrace();
+    {
+        ScopedFileHandle only(
+            CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        EXPECT_TRUE(only.valid());
+    }
+    traceMessage("later");
+    EXPECT_EQ(trace(), "launcher\r\nlater\r\n");
+}
+
+// The child is this test program, which traces one line and is killed at once.
+TEST(TraceFile, ALineSurvivesTheProcessBeingKilled) {
+    if (const char* path = std::getenv("TRACE_KILL_TEST_FILE")) {
+        tracePath = path;
+        traceMessage("written before the kill");
+        TerminateProcess(GetCurrentProcess(), 3);
+    }
+    ScopedTempDir dir;
+    std::string file = dir / "killed.txt";
+    SetEnvironmentVariableA("TRACE_KILL_TEST_FILE", file.c_str());
+    char program[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, program, sizeof program);
+    std::string command =
+        "\"" + std::string(program) + "\" --gtest_filter=TraceFile.ALineSurvivesTheProcessBeingKilled";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                                  nullptr, &startup, &process);
+    SetEnvironmentVariableA("TRACE_KILL_TEST_FILE", nullptr);
+    ASSERT_TRUE(started);
+    ScopedKernelHandle child(process.hProcess);
+    ScopedKernelHandle thread(process.hThread);
+    ASSERT_EQ(WaitForSingleObject(child.get(), 60000), WAIT_OBJECT_0);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(child.get(), &exitCode);
+    EXPECT_EQ(exitCode, 3u);
+    EXPECT_EQ(dir.read("killed.txt"), "written before the kill\r\n");
 }

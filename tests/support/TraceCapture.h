@@ -15,7 +15,10 @@ public:
         DeleteFileA(file.c_str());
         tracePath = file;
     }
-    ~TraceCapture() { tracePath.clear(); }
+    ~TraceCapture() {
+        tracePath.clear();
+        closeTrace();
+    }
     TraceCapture(const TraceCapture&) = delete;
     TraceCapture& operator=(const TraceCapture&) = delete;
 
@@ -48,7 +51,10 @@ public:
     }
 
     // Empties the file between the rows of a table.
-    void clear() const { DeleteFileA(file.c_str()); }
+    void clear() const {
+        closeTrace();
+        DeleteFileA(file.c_str());
+    }
 
 private:
     std::string file;
