@@ -52,7 +52,9 @@ bool QvLauncher::locateInstallation() {
     if (!splitAtLastBackslash(binDir, base, binName)) {
         return false;
     }
-    traceCodePages();
+    if (traceEnabled()) {
+        traceCodePages();
+    }
     baseDir = base;
     traceMessage("Base dir: %s", baseDir.c_str());
     return true;

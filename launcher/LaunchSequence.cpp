@@ -100,8 +100,8 @@ int QvLauncher::start(int argc, char** argv) {
     addExtraClusters();
 
     SetDllDirectoryA(directoryPath(baseDir).c_str());
-    std::string platformPath = platformClusterPath();
-    if (!directoryExists(platformPath.c_str())) {
+    std::string platformPath;
+    if (!findPlatformClusterPath(platformPath)) {
         reportFailure(false, true, "Could not find platform cluster:\n%s", platformPath.c_str());
         return 0;
     }
@@ -124,11 +124,16 @@ void QvLauncher::readUserConfigFile() {
     userDir = savedUserDir;
 }
 
-std::string QvLauncher::platformClusterPath() {
+// The platform cluster as written when that names a directory, else below the base directory;
+// false when the path found names none.
+bool QvLauncher::findPlatformClusterPath(std::string& path) {
     if (directoryExists(platformCluster.c_str())) {
-        return platformCluster;
+        path = platformCluster;
+        // Asked again only for the trace, which has always shown both answers.
+        return !traceEnabled() || directoryExists(path.c_str());
     }
-    return baseDir + "\\" + platformCluster;
+    path = baseDir + "\\" + platformCluster;
+    return directoryExists(path.c_str());
 }
 
 void QvLauncher::fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid) {

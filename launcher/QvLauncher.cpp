@@ -98,14 +98,14 @@ bool QvLauncher::parseArgs(int argc, char** argv) {
 bool QvLauncher::findUserDir(const char* value) {
     traceMessage("QvLauncher::findUserDir()");
     return config::resolveDirectory(
-        value, config::DirectoryKind::user, userHome,
+        value, config::DirectoryKind::user, shellFolders, userHome,
         [this] { return computeDefaultUserDirRoot(); }, userDir);
 }
 
 bool QvLauncher::findCacheDir(const char* value) {
     traceMessage("QvLauncher::findCacheDir()");
     return config::resolveDirectory(
-        value, config::DirectoryKind::cache, userHome,
+        value, config::DirectoryKind::cache, shellFolders, userHome,
         [this] { return computeDefaultCacheDirRoot(); }, cacheDir);
 }
 
@@ -120,7 +120,7 @@ std::string QvLauncher::computeDefaultCacheDirRoot() {
 // root is left alone when the shell has no application-data folder.
 std::string QvLauncher::computeDefaultRoot(config::DirectoryKind kind, std::string& root) {
     std::string folder;
-    if (!config::appDataFolder(kind, folder)) {
+    if (!shellFolders.appData(kind, folder)) {
         return std::string();
     }
     root = config::defaultRootOf(kind, appDataSubdir(folder, kind == config::DirectoryKind::cache));

@@ -2,6 +2,8 @@
 // launcher class changes names, keys and the way the installation is found.
 #pragma once
 
+#include "launcher/config/UserDirectories.h"
+
 #include <cstdint>
 #include <string>
 
@@ -9,7 +11,6 @@ class ArgList;
 
 namespace config {
 enum class ConfigSetting;
-enum class DirectoryKind;
 } // namespace config
 
 class QvLauncher {
@@ -65,9 +66,12 @@ protected:
     bool userDirOnCommandLine = false;
 
 private:
+    // The shell's folders, asked once for the whole launch.
+    config::ShellFolders shellFolders;
+
     // LaunchSequence.cpp
     void readUserConfigFile();
-    std::string platformClusterPath();
+    bool findPlatformClusterPath(std::string& path);
     void fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid);
     void enterLaunchDirectory(ArgList& args);
 

@@ -106,6 +106,10 @@ void emitMessage(std::optional<unsigned long> systemError, bool showDialog, cons
     }
 }
 
+bool traceEnabled() {
+    return !tracePath.empty();
+}
+
 void traceMessage(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);

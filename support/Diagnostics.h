@@ -24,6 +24,9 @@ void emitMessage(std::optional<unsigned long> systemError, bool showDialog, cons
                  va_list arguments) LAUNCHER_PRINTF(3, 0);
 
 void traceMessage(const char* format, ...) LAUNCHER_PRINTF(1, 2);
+
+// True while tracing is on: what only a trace line shows is worth computing only then.
+bool traceEnabled();
 // With appendSystemError, the system text is that of the calling thread's last error, read
 // before anything else runs: callers report directly after the failing call.
 void reportFailure(bool appendSystemError, bool showDialog, const char* format, ...)

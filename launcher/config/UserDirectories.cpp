@@ -18,16 +18,6 @@ constexpr char homePlaceholder[] = "${HOME}";
 constexpr char userDirRootPlaceholder[] = "${DEFAULT_USERDIR_ROOT}";
 constexpr char cacheDirRootPlaceholder[] = "${DEFAULT_CACHEDIR_ROOT}";
 
-// The shell's folder for csidl; false when the shell has none.
-bool shellFolder(int csidl, std::string& folder) {
-    char buffer[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer))) {
-        return false;
-    }
-    folder = buffer;
-    return true;
-}
-
 void cutAtLastBackslash(std::string& path) {
     std::string::size_type separator = path.rfind('\\');
     if (separator != std::string::npos) {
@@ -60,7 +50,7 @@ bool takeDirectoryOption(int argc, char** argv, int& position, DirectoryKind kin
 }
 
 // USERPROFILE when it is set at all, even empty; otherwise the parent of the desktop folder.
-bool findHome(std::string& home) {
+bool findHome(ShellFolders& shell, std::string& home) {
     if (!home.empty()) {
         return true;
     }
@@ -68,7 +58,7 @@ bool findHome(std::string& home) {
         home = profile;
     } else {
         std::string desktop;
-        if (!shellFolder(CSIDL_DESKTOP, desktop)) {
+        if (!shell.desktop(desktop)) {
             return false;
         }
         cutAtLastBackslash(desktop);
@@ -105,10 +95,11 @@ bool parseDirectoryOptions(int argc, char** argv, std::string& userDir, std::str
     return true;
 }
 
-bool resolveDirectory(const char* value, DirectoryKind kind, std::string& home,
-                      const std::function<std::string()>& computeRoot, std::string& directory) {
+bool resolveDirectory(const char* value, DirectoryKind kind, ShellFolders& shell,
+                      std::string& home, const std::function<std::string()>& computeRoot,
+                      std::string& directory) {
     if (const char* rest = skipPrefix(value, homePlaceholder)) {
-        if (!findHome(home)) {
+        if (!findHome(shell, home)) {
             return false;
         }
         directory = home + rest;
@@ -125,8 +116,27 @@ bool resolveDirectory(const char* value, DirectoryKind kind, std::string& home,
     return true;
 }
 
-bool appDataFolder(DirectoryKind kind, std::string& folder) {
-    return shellFolder(kind == DirectoryKind::cache ? CSIDL_LOCAL_APPDATA : CSIDL_APPDATA, folder);
+bool ShellFolders::appData(DirectoryKind kind, std::string& folder) {
+    return kind == DirectoryKind::cache ? ask(CSIDL_LOCAL_APPDATA, local, folder)
+                                        : ask(CSIDL_APPDATA, roaming, folder);
+}
+
+bool ShellFolders::desktop(std::string& folder) {
+    return ask(CSIDL_DESKTOP, desktopFolder, folder);
+}
+
+bool ShellFolders::ask(int csidl, Answer& answer, std::string& folder) {
+    if (!answer.asked) {
+        char buffer[MAX_PATH] = {};
+        answer.asked = true;
+        answer.found =
+            SUCCEEDED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer));
+        answer.folder = buffer;
+    }
+    if (answer.found) {
+        folder = answer.folder;
+    }
+    return answer.found;
 }
 
 std::string defaultRootOf(DirectoryKind kind, const std::string& subdir) {
