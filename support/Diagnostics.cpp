@@ -28,12 +28,12 @@ HANDLE openTraceFile(const std::string& path) {
 // The bytes a text-mode stream writes for the message and its newline: every LF as CR LF.
 std::string traceLine(const char* message) {
     std::string line;
-    for (const char* c = message; *c; ++c) {
-        if (*c == '\n') {
-            line += '\r';
-        }
-        line += *c;
+    for (const char* lineFeed; (lineFeed = std::strchr(message, '\n')) != nullptr;
+         message = lineFeed + 1) {
+        line.append(message, lineFeed);
+        line += "\r\n";
     }
+    line += message;
     line += "\r\n";
     return line;
 }
