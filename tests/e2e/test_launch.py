@@ -174,6 +174,21 @@ class TraceFileTests(LaunchTestCase):
                 self.assertEqual(list(tree.base.glob("**/*.trace")), [])
                 self.assertEqual(result.record.argv[2:4], [b"--trace", typed.encode()])
 
+    def test_trace_keeps_the_lines_that_only_it_needs(self):
+        """The code pages and the second test of the platform cluster are made for the trace
+        alone; while tracing they are all there, in their places."""
+        result = self.launch_with_old_trace([None])
+        lines = result.trace.decode("utf-8").split("\r\n")
+        names = ["GetACP()", "GetConsoleCP()", "GetThreadLocale()", "GetUserDefaultLCID()",
+                 "GetSystemDefaultLCID()"]
+        start = next(i for i, line in enumerate(lines) if line.startswith("Application name:"))
+        for line, name in zip(lines[start + 1:start + 6], names):
+            self.assertRegex(line, r"\AANSI code page (per|for) " + re.escape(name) + r" *: \d+\Z")
+        self.assertTrue(lines[start + 6].startswith("Base dir: "), lines[start + 6])
+        platform = f'Dir "{win_path(result.record.platform_dir)}" exists'
+        changing = next(i for i, line in enumerate(lines) if line.startswith("Changing current"))
+        self.assertEqual(lines[changing - 2:changing], [platform, platform])
+
     def test_trace_file_is_closed_before_the_platform_starts(self):
         result = self.launch_with_old_trace([None])
         state = result.record.platform_dir / "lib" / "trace-file.txt"
