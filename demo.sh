@@ -18,6 +18,8 @@ fi
 tools/install-deps
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)" --target app demo_platform
+# The executable has the name the build tree was configured with (-DLAUNCHER_NAME).
+name=$(sed -n 's/^LAUNCHER_NAME:STRING=//p' "build/$preset/CMakeCache.txt")
 sample=build/$preset/sample
 rm -rf "$sample"
 cmake --install "build/$preset" --prefix "$sample" >/dev/null
@@ -27,7 +29,7 @@ base=$(cd "$sample" && pwd)
 report="$base/report.txt"
 trace="$base/trace.txt"
 status=0
-tools/wine-run "$loader" "$sample/bin/app.exe" --trace "Z:${trace//\//\\}" \
+tools/wine-run "$loader" "$sample/bin/$name.exe" --trace "Z:${trace//\//\\}" \
     --report "Z:${report//\//\\}" </dev/null || status=$?
 
 echo "== The sample installation ($preset): $base"

@@ -3,6 +3,9 @@
 # 40-byte header or as PNG. A bad file ends the configuration with a message naming the file
 # and the fault, instead of a resource compiler error or an executable without its icon.
 #
+# warn_missing_icon_sizes() then names the usual sizes (16, 32, 48 and 256 pixels wide) that a
+# usable icon lacks: Windows scales another image for them, which looks blurred, but works.
+#
 # As a script: cmake -DICON=path/to/file.ico -P CheckIcon.cmake
 
 # Little-endian unsigned number of `size` bytes at byte `offset` of a hex dump.
@@ -73,6 +76,34 @@ function(check_launcher_icon path)
     endforeach()
 endfunction()
 
+function(warn_missing_icon_sizes path)
+    file(READ "${path}" hex HEX)
+    _icon_number("${hex}" 4 2 count)
+    set(widths "")
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+        math(EXPR width_field "6 + 16 * ${index}")
+        _icon_number("${hex}" ${width_field} 1 width)
+        if(width EQUAL 0)
+            set(width 256)  # the directory's byte holds 256 as 0
+        endif()
+        list(APPEND widths ${width})
+    endforeach()
+    set(missing "")
+    foreach(width 16 32 48 256)
+        list(FIND widths ${width} found)
+        if(found EQUAL -1)
+            list(APPEND missing ${width})
+        endif()
+    endforeach()
+    if(missing)
+        list(JOIN missing ", " missing)
+        message(WARNING "LAUNCHER_ICON: \"${path}\" has no image ${missing} pixels wide; Windows "
+            "scales another image for those sizes, which looks blurred.")
+    endif()
+endfunction()
+
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     check_launcher_icon("${ICON}")
+    warn_missing_icon_sizes("${ICON}")
 endif()

@@ -11,17 +11,13 @@ and 32x31 with an alpha channel. 32x31 has 31 rows on purpose. Each image is an 
 bitmap with a 40-byte header whose height is twice the icon's (colour rows, then the 1-bit
 mask), which is the form the resource compiler copies into the executable unchanged.
 
-To look at the result, decode the .ico back into a PNG contact sheet (each image at its own
-size and enlarged, over a light and a dark background):
-
-    python3 resources/make_icon.py --preview build/icon-preview.png resources/app.ico
+To look at the result: python3 resources/preview_icon.py resources/app.ico build/icon-preview.png
 """
 
 import argparse
 import math
 import struct
 import sys
-import zlib
 
 # (width, height, bits per pixel) of each image, in the order of the icon group.
 IMAGES = [(48, 48, 8), (32, 31, 8), (16, 16, 8), (48, 48, 32), (32, 31, 32)]
@@ -220,110 +216,12 @@ def build_icon():
     return directory + entries + b"".join(data for _, _, _, data in images)
 
 
-# ---- decoding, for the preview -------------------------------------------------------------
-
-
-def read_icon(data):
-    """(width, height, rows of (r, g, b, a), top row first) for each image of an .ico file."""
-    _, kind, count = struct.unpack_from("<HHH", data, 0)
-    if kind != 1:
-        raise ValueError("not an icon file")
-    result = []
-    for index in range(count):
-        fields = struct.unpack_from("<BBBBHHII", data, 6 + 16 * index)
-        size, offset = fields[6], fields[7]
-        result.append(decode_bitmap(data[offset : offset + size]))
-    return result
-
-
-def decode_bitmap(image):
-    header_size, width, double_height, _, bits = struct.unpack_from("<IiiHH", image, 0)
-    height = double_height // 2
-    palette_size = 4 * (1 << bits) if bits <= 8 else 0
-    palette = image[header_size : header_size + palette_size]
-    colour_start = header_size + palette_size
-    stride = row_bytes(width, bits)
-    mask_start = colour_start + stride * height
-    mask_stride = row_bytes(width, 1)
-    rows = []
-    for row in range(height):
-        source = height - 1 - row
-        line = []
-        for col in range(width):
-            masked = image[mask_start + source * mask_stride + col // 8] & (0x80 >> (col % 8))
-            at = colour_start + source * stride
-            if bits == 32:
-                b, g, r, a = image[at + 4 * col : at + 4 * col + 4]
-            else:
-                index = image[at + col]
-                b, g, r = palette[4 * index : 4 * index + 3]
-                a = 0 if masked else 255
-            line.append((r, g, b, a))
-        rows.append(line)
-    return width, height, rows
-
-
-def write_png(path, width, height, rows):
-    raw = b"".join(b"\0" + bytes(value for pixel in row for value in pixel) for row in rows)
-
-    def chunk(kind, body):
-        return (
-            struct.pack(">I", len(body))
-            + kind
-            + body
-            + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-        )
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)))
-        out.write(chunk(b"IEND", b""))
-
-
-def preview(images, zoom=4, gap=8):
-    """Two bands (light and dark background), each image at 1x then enlarged."""
-    backgrounds = [(236, 236, 236), (40, 40, 44)]
-    cell = 48 * zoom
-    width = gap + len(images) * (48 + gap + cell + gap)
-    band = gap + cell + gap
-    canvas = [[backgrounds[y // band] for _ in range(width)] for y in range(2 * band)]
-    for band_index in range(2):
-        x = gap
-        for w, h, rows in images:
-            for scale, origin in ((1, x), (zoom, x + 48 + gap)):
-                for y in range(h * scale):
-                    for dx in range(w * scale):
-                        r, g, b, a = rows[y // scale][dx // scale]
-                        target = canvas[band_index * band + gap + y]
-                        under = target[origin + dx]
-                        target[origin + dx] = tuple(
-                            (over * a + u * (255 - a) + 127) // 255
-                            for over, u in zip((r, g, b), under)
-                        )
-            x += 48 + gap + cell + gap
-    return width, 2 * band, canvas
-
-
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--ico", help="write the generated icon to this file")
-    parser.add_argument("--preview", help="write a PNG contact sheet of ICON to this file")
-    parser.add_argument("icon", nargs="?", help="icon file to preview (default: generate one)")
+    parser.add_argument("--ico", required=True, help="write the generated icon to this file")
     args = parser.parse_args(argv)
-    if not args.ico and not args.preview:
-        parser.error("nothing to do: give --ico and/or --preview")
-    data = None
-    if args.ico or not args.icon:
-        data = build_icon()
-    if args.ico:
-        with open(args.ico, "wb") as out:
-            out.write(data)
-    if args.preview:
-        if args.icon:
-            with open(args.icon, "rb") as source:
-                data = source.read()
-        write_png(args.preview, *preview(read_icon(data)))
+    with open(args.ico, "wb") as out:
+        out.write(build_icon())
     return 0
 
 

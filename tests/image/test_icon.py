@@ -5,11 +5,13 @@ TOOLCHAIN_FILE (the cross toolchain file).
 """
 
 import os
+import shutil
 import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 SOURCE_DIR = os.environ["SOURCE_DIR"]
 CMAKE = os.environ.get("CMAKE_COMMAND", "cmake")
@@ -98,13 +100,82 @@ class IconCheckTest(unittest.TestCase):
                         )
 
 
+def png(width, height, rgba):
+    """A PNG image of one colour, as an .ico file may hold it."""
+    def chunk(kind, body):
+        crc = struct.pack(">I", zlib.crc32(kind + body))
+        return struct.pack(">I", len(body)) + kind + body + crc
+
+    rows = b"".join(b"\0" + bytes(rgba) * width for _ in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
+            + chunk(b"IEND", b""))
+
+
+def png_icon(*images):
+    """An .ico file of PNG images [(width, height, rgba)], its directory giving their sizes."""
+    offset = 6 + 16 * len(images)
+    entries, data = b"", b""
+    for width, height, rgba in images:
+        image = png(width, height, rgba)
+        # The directory holds 256 as 0.
+        entries += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 32, len(image),
+                               offset)
+        offset += len(image)
+        data += image
+    return struct.pack("<HHH", 0, 1, len(images)) + entries + data
+
+
+RED, BLUE = (200, 30, 30, 255), (30, 30, 200, 255)
+READ_PIXELS = """import sys
+from PIL import Image
+sheet = Image.open(sys.argv[1])
+print(sheet.size, [sheet.getpixel(tuple(map(int, p.split(",")))) for p in sys.argv[2:]])
+"""
+
+
+class PreviewTest(unittest.TestCase):
+    """The icon preview renders any usable icon: the team's bitmaps and PNG-compressed images."""
+
+    # (case, icon file, sheet size, [(pixel, colour)]): each image at its own size, then
+    # enlarged to about 192 pixels wide, on a light band over a dark one.
+    CASES = [
+        ("team icon", read_file(TEAM_ICON), (1224, 416), []),
+        ("PNG images of 16 and 256 pixels", png_icon((16, 16, RED), (256, 256, BLUE)),
+         (760, 544), [((8 + 3, 8 + 3), RED[:3]), ((8 + 16 + 8 + 96, 8 + 96), RED[:3]),
+                      ((232 + 128, 8 + 128), BLUE[:3]), ((232 + 264 + 128, 272 + 8), BLUE[:3])]),
+    ]
+
+    def test_previews(self):
+        python = os.environ.get("PREVIEW_PYTHON")
+        if not python:
+            self.skipTest("no system Python with python3-pil")
+        script = os.path.join(SOURCE_DIR, "resources", "preview_icon.py")
+        with tempfile.TemporaryDirectory() as scratch:
+            for case, content, size, pixels in self.CASES:
+                with self.subTest(case):
+                    icon = os.path.join(scratch, "icon.ico")
+                    sheet = os.path.join(scratch, "sheet.png")
+                    with open(icon, "wb") as out:
+                        out.write(content)
+                    subprocess.run([python, script, icon, sheet], check=True)
+                    # Read back with the same decoder, which the test's own Python may lack.
+                    read_back = subprocess.run(
+                        [python, "-c", READ_PIXELS, sheet] + ["%d,%d" % p for p, _ in pixels],
+                        check=True, capture_output=True, text=True)
+                    self.assertEqual(read_back.stdout.strip(),
+                                     "%s %s" % (size, [colour for _, colour in pixels]))
+
+
 class BrandingConfigureTest(unittest.TestCase):
-    """A bad branding setting stops the configuration of the launcher with a clear message."""
+    """A bad branding, version or signing setting stops the configuration with a clear message;
+    an icon without the usual sizes only draws a warning."""
 
     def configure(self, scratch, *settings):
         return subprocess.run(
             [CMAKE, "-S", SOURCE_DIR, "-B", os.path.join(scratch, "build"),
-             "-DCMAKE_TOOLCHAIN_FILE=" + os.environ["TOOLCHAIN_FILE"], *settings],
+             "-DCMAKE_TOOLCHAIN_FILE=" + os.environ["TOOLCHAIN_FILE"],
+             "-DLAUNCHER_BUILD_TESTS=OFF", *settings],
             capture_output=True,
             text=True,
         )
@@ -113,6 +184,8 @@ class BrandingConfigureTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as scratch:
             empty = os.path.join(scratch, "empty.ico")
             open(empty, "wb").close()
+            missing = os.path.join(scratch, "missing.p12")
+            version = "LAUNCHER_VERSION \"%s\" is not a version: use one to four numbers"
             rows = [
                 ("empty icon", ["-DLAUNCHER_ICON=" + empty],
                  'LAUNCHER_ICON: "%s" is not a usable icon file: 0 bytes' % empty),
@@ -120,12 +193,44 @@ class BrandingConfigureTest(unittest.TestCase):
                  'LAUNCHER_NAME "my app" is not a usable executable name'),
                 ("name with markup", ["-DLAUNCHER_NAME=a<b"],
                  'LAUNCHER_NAME "a<b" is not a usable executable name'),
+                ("name ending in .exe", ["-DLAUNCHER_NAME=myapp.EXE"],
+                 'LAUNCHER_NAME "myapp.EXE" ends in .exe, which the build adds itself (the file '
+                 "would be myapp.EXE.exe): give -DLAUNCHER_NAME=myapp."),
+                ("five version numbers", ["-DLAUNCHER_VERSION=1.2.3.4.5"], version % "1.2.3.4.5"),
+                ("version with a letter", ["-DLAUNCHER_VERSION=2.1b"], version % "2.1b"),
+                ("version with an empty part", ["-DLAUNCHER_VERSION=2..1"], version % "2..1"),
+                ("version part too large", ["-DLAUNCHER_VERSION=2.65536"],
+                 'LAUNCHER_VERSION "2.65536": 65536 is larger than 65535'),
+                ("version part of many digits", ["-DLAUNCHER_VERSION=1.0000070000"],
+                 "0000070000 is larger than 65535"),
+                ("product without version", ["-DLAUNCHER_PRODUCT=My Tool"],
+                 "LAUNCHER_PRODUCT given without LAUNCHER_VERSION"),
+                ("line break in a setting", ["-DLAUNCHER_VERSION=1", "-DLAUNCHER_COMPANY=a\nb"],
+                 "LAUNCHER_COMPANY: a line break or tab cannot stand in the version resource"),
+                ("product that is no file name", ["-DLAUNCHER_PRODUCT=A/B", "-DLAUNCHER_VERSION=1"],
+                 'LAUNCHER_PRODUCT "A/B" names the Start-menu shortcut'),
+                ("missing certificate", ["-DLAUNCHER_SIGN_PKCS12=" + missing],
+                 'LAUNCHER_SIGN_PKCS12: "%s" is no such file' % missing),
+                ("time stamp without certificate",
+                 ["-DLAUNCHER_SIGN_TIMESTAMP_URL=http://timestamp.invalid"],
+                 "LAUNCHER_SIGN_TIMESTAMP_URL is set but LAUNCHER_SIGN_PKCS12 is not"),
             ]
             for case, settings, message in rows:
                 with self.subTest(case):
+                    shutil.rmtree(os.path.join(scratch, "build"), ignore_errors=True)
                     result = self.configure(scratch, *settings)
                     self.assertNotEqual(result.returncode, 0)
                     self.assertIn(message, " ".join(result.stderr.split()))
+
+    def test_icon_without_the_usual_sizes_only_warns(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            path = os.path.join(scratch, "one-size.ico")
+            with open(path, "wb") as out:
+                out.write(ico(DIB))  # a single 16-pixel image
+            result = self.configure(scratch, "-DLAUNCHER_ICON=" + path)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertIn('LAUNCHER_ICON: "%s" has no image 32, 48, 256 pixels wide' % path,
+                          " ".join(result.stderr.split()))
 
 
 if __name__ == "__main__":
