@@ -1,87 +1,148 @@
-"""Checks the release layout: `cmake --install` and the ZIP archive made by CPack.
+"""Checks the release layout: `cmake --install`, its components, and the ZIP archives of CPack.
 
-Environment: BUILD_DIR (the build tree), CMAKE_COMMAND, CPACK_COMMAND, IMAGE_EXE,
+Environment: BUILD_DIR (the build tree), SOURCE_DIR, CMAKE_COMMAND, CPACK_COMMAND, IMAGE_EXE,
 LAUNCHER_NAME, ARCHITECTURE, PLATFORM_LIBRARY and WINDOWS_NAME (win32 or win64, which names the
 archive).
 """
 
-import glob
 import os
+import re
+import shutil
 import subprocess
 import tempfile
 import unittest
 import zipfile
+from pathlib import Path
 
 import peimage
 
+BUILD_DIR = Path(os.environ.get("BUILD_DIR", "."))
+WINDOWS_NAME = os.environ.get("WINDOWS_NAME", "win32")
+SAMPLE_FILES = ["etc/{}.clusters", "etc/{}.conf", "platform/lib/" + os.environ.get(
+    "PLATFORM_LIBRARY", "qvexec.dll"), "demo/README.txt"]
+LAUNCHER_FILES = ["bin/{}.exe", "packaging.md", "error-dialog.png"]
 
-def required_files(name):
-    """What an installation must hold for the launcher to start, relative to BASE."""
-    return ["bin/%s.exe" % name, "etc/%s.clusters" % name, "etc/%s.conf" % name]
+
+def files_below(top):
+    return sorted(
+        os.path.relpath(os.path.join(where, entry), top).replace(os.sep, "/")
+        for where, _, entries in os.walk(top) for entry in entries
+    )
+
+
+def cpack(config, output_dir, *options):
+    """Runs CPack on a configuration of the build tree, its packages going to output_dir."""
+    subprocess.run(
+        [os.environ["CPACK_COMMAND"], "--config", str(BUILD_DIR / config), *options,
+         "-B", str(output_dir), "-D", "CPACK_OUTPUT_FILE_PREFIX=%s" % output_dir],
+        check=True, stdout=subprocess.DEVNULL,
+    )
+    return sorted(path.name for path in Path(output_dir).glob("*.zip"))
 
 
 class ReleaseLayoutTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.name = os.environ["LAUNCHER_NAME"]
-        with open(os.environ["IMAGE_EXE"], "rb") as exe:
-            cls.built_exe = exe.read()
+        cls.built_exe = Path(os.environ["IMAGE_EXE"]).read_bytes()
+        cls.launcher_files = [path.format(cls.name) for path in LAUNCHER_FILES]
+        cls.sample_files = [path.format(cls.name) for path in SAMPLE_FILES]
 
-    def check_installation(self, files, read):
-        """`files`: relative paths with "/" separators; `read`: path -> bytes."""
-        for path in required_files(self.name):
-            with self.subTest(path):
-                self.assertIn(path, files)
-        platform_libraries = [
-            path for path in files
-            if path.startswith("platform")
-            and path.split("/")[1:] == ["lib", os.environ["PLATFORM_LIBRARY"]]
-        ]
-        self.assertTrue(platform_libraries, "no platform*/lib/" + os.environ["PLATFORM_LIBRARY"])
-        self.assertTrue(read("bin/%s.exe" % self.name) == self.built_exe,
-                        "the installed executable is not the built one")
+    def assert_installation(self, prefix, expected):
+        self.assertEqual(files_below(prefix), sorted(expected))
+        if "bin/%s.exe" % self.name in expected:
+            exe = Path(prefix, "bin", self.name + ".exe").read_bytes()
+            self.assertTrue(exe == self.built_exe, "installed executable is not the built one")
         # Every program and library of the installation is of the launcher's architecture.
         machine = peimage.ARCHITECTURE_MACHINES[os.environ["ARCHITECTURE"]]
-        for path in files:
+        for path in expected:
             if path.endswith((".exe", ".dll")):
                 with self.subTest(path):
-                    self.assertEqual(peimage.PeImage(read(path)).machine, machine)
+                    self.assertEqual(peimage.PeImage(Path(prefix, path).read_bytes()).machine,
+                                     machine)
 
-    def test_install_tree(self):
-        with tempfile.TemporaryDirectory() as prefix:
-            subprocess.run(
-                [os.environ["CMAKE_COMMAND"], "--install", os.environ["BUILD_DIR"],
-                 "--prefix", prefix],
-                check=True, stdout=subprocess.DEVNULL,
-            )
-            files = [
-                os.path.relpath(os.path.join(top, entry), prefix).replace(os.sep, "/")
-                for top, _, entries in os.walk(prefix) for entry in entries
-            ]
+    def install(self, prefix, *options):
+        command = [os.environ["CMAKE_COMMAND"], "--install", str(BUILD_DIR), *options]
+        if prefix is not None:
+            command += ["--prefix", str(prefix)]
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
 
-            def read(path):
-                with open(os.path.join(prefix, path), "rb") as source:
-                    return source.read()
+    def test_components(self):
+        # (component option, files it lays out)
+        rows = [
+            ((), self.launcher_files + self.sample_files),
+            (("--component", "launcher"), self.launcher_files),
+            (("--component", "sample"), self.sample_files),
+        ]
+        for options, expected in rows:
+            with self.subTest(options=options), tempfile.TemporaryDirectory() as prefix:
+                self.install(prefix, *options)
+                self.assert_installation(prefix, expected)
 
-            self.check_installation(files, read)
+    def test_install_without_prefix_stays_in_the_sample_directory(self):
+        sample = BUILD_DIR / "sample"
+        shutil.rmtree(sample, ignore_errors=True)
+        self.install(None)
+        manifest = (BUILD_DIR / "install_manifest.txt").read_text().split()
+        self.assertTrue(manifest)
+        for path in manifest:
+            with self.subTest(path):
+                self.assertTrue(Path(path).is_relative_to(sample.resolve()), path)
+        self.assert_installation(sample, self.launcher_files + self.sample_files)
 
-    def test_zip_archive_holds_one_installation(self):
+    def test_zip_archive_holds_the_launcher_component(self):
         with tempfile.TemporaryDirectory() as scratch:
-            subprocess.run(
-                [os.environ["CPACK_COMMAND"], "-G", "ZIP", "-B", scratch,
-                 "--config", os.path.join(os.environ["BUILD_DIR"], "CPackConfig.cmake")],
-                check=True, stdout=subprocess.DEVNULL,
-            )
-            archives = glob.glob(os.path.join(scratch, "*.zip"))
-            top = self.name + "-" + os.environ["WINDOWS_NAME"]
-            self.assertEqual([os.path.basename(a) for a in archives], [top + ".zip"])
-            with zipfile.ZipFile(archives[0]) as archive:
-                names = [n for n in archive.namelist() if not n.endswith("/")]
+            archives = cpack("CPackConfig.cmake", scratch, "-G", "ZIP")
+            top = self.name + "-" + WINDOWS_NAME
+            self.assertEqual(archives, [top + ".zip"])
+            with zipfile.ZipFile(os.path.join(scratch, archives[0])) as archive:
                 top += "/"
-                self.assertEqual([n for n in names if not n.startswith(top)], [])
-                self.check_installation(
-                    [n[len(top):] for n in names], lambda path: archive.read(top + path)
-                )
+                names = [n for n in archive.namelist() if not n.endswith("/")]
+                self.assertEqual(sorted(names), sorted(top + path for path in self.launcher_files))
+                exe = archive.read(top + "bin/%s.exe" % self.name)
+                self.assertTrue(exe == self.built_exe, "archived executable is not the built one")
+
+
+class ReleaseWorkflowTest(unittest.TestCase):
+    def test_release_workflow_leaves_the_packages_and_builds_no_tests(self):
+        source = Path(os.environ["SOURCE_DIR"])
+        release = source / "build" / "release"
+        shutil.rmtree(release / "packages", ignore_errors=True)
+        subprocess.run([os.environ["CMAKE_COMMAND"], "--workflow", "--preset", "release"],
+                       cwd=source, check=True, stdout=subprocess.DEVNULL)
+        cache = (release / "CMakeCache.txt").read_text()
+        name = re.search(r"^LAUNCHER_NAME:STRING=(.*)$", cache, re.MULTILINE).group(1)
+        self.assertEqual(sorted(os.listdir(release / "packages")),
+                         ["%s-%s%s" % (name, windows, suffix) for windows in ("win32", "win64")
+                          for suffix in ("-setup.exe", ".zip")])
+        for tree in (release, release / "win64"):
+            targets = subprocess.run([os.environ["CMAKE_COMMAND"], "--build", str(tree),
+                                      "--target", "help"], check=True, capture_output=True,
+                                     text=True).stdout
+            for test_program in ("unit_text", "unit_win", "e2e_launch_driver", "bench_floor"):
+                with self.subTest(tree=tree, program=test_program):
+                    self.assertNotIn(test_program, targets)
+
+
+class SourceArchiveTest(unittest.TestCase):
+    def test_source_archive_holds_the_tracked_files_and_no_repository(self):
+        source = os.environ["SOURCE_DIR"]
+        tracked = subprocess.run(["git", "-C", source, "ls-files", "-z"], capture_output=True)
+        if tracked.returncode != 0:
+            self.skipTest("the source tree is not a git checkout")
+        with tempfile.TemporaryDirectory() as scratch:
+            archives = cpack("CPackSourceConfig.cmake", scratch)
+            self.assertEqual(len(archives), 1, archives)
+            with zipfile.ZipFile(os.path.join(scratch, archives[0])) as archive:
+                names = archive.namelist()
+        top = names[0].split("/")[0] + "/"
+        held = {name[len(top):] for name in names if not name.endswith("/")}
+        parts = {part for name in names for part in name.split("/")}
+        for unwanted in (".git", "build", "__pycache__"):
+            with self.subTest(unwanted):
+                self.assertNotIn(unwanted, parts)
+        missing = sorted(set(tracked.stdout.decode().split("\0")) - {""} - held)
+        self.assertEqual(missing, [])
 
 
 if __name__ == "__main__":

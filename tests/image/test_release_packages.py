@@ -1,0 +1,201 @@
+"""The release a packager makes (release_tree.py): version resource, signature and installer.
+
+The tree is branded, versioned and signed with a throw-away certificate; the launcher it
+installs, the ZIP and the installer are looked at and run under Wine with the demo platform.
+
+Environment: RELEASE_DIR (what release_tree.py made), CMAKE_COMMAND, WINEPREFIX, WINE_LOADER
+(the Wine command of the launcher's architecture) and WINDOWS_NAME (win32 or win64).
+"""
+
+import os
+import re
+import subprocess
+import tempfile
+import time
+import unittest
+import xml.etree.ElementTree as ElementTree
+import zipfile
+from pathlib import Path
+
+import peimage
+import release_tree
+import versioninfo
+
+RELEASE = Path(os.environ.get("RELEASE_DIR", "."))
+TREE = RELEASE / "tree"
+NAME = release_tree.NAME
+PACKAGE = NAME + "-" + os.environ.get("WINDOWS_NAME", "win32")
+SETTINGS = release_tree.SETTINGS
+DIRECTORY_SECURITY = 4  # the certificate table: where a signature lives
+ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
+
+
+def win_path(path) -> str:
+    return "Z:" + str(Path(path).absolute()).replace("/", "\\")
+
+
+def wine(*args, loader="wine", **options):
+    """Runs a Windows program; "wine" runs 32-bit ones (the installer, cmd, reg)."""
+    env = dict(os.environ, WINEDEBUG="-all")
+    return subprocess.run([loader, *map(str, args)], env=env, capture_output=True, **options)
+
+
+def is_signed(exe: Path) -> bool:
+    return peimage.PeImage(exe.read_bytes()).directory(DIRECTORY_SECURITY)[1] != 0
+
+
+def install(prefix, *options, env=None):
+    return subprocess.run(
+        [os.environ["CMAKE_COMMAND"], "--install", str(TREE), "--prefix", str(prefix), *options],
+        capture_output=True, text=True, env=env or release_tree.signing_environment(),
+    )
+
+
+def wine_folder(variable):
+    """A folder of the Wine user, as the launcher's shell folders give it (C:\\users\\...)."""
+    return wine("cmd", "/c", "echo", "%" + variable + "%", check=True).stdout.decode().strip()
+
+
+def reported_arguments(report: Path):
+    """The argument vector that the demo platform library wrote into its report."""
+    return re.findall(r'^  \[\d+\] "(.*)"$', report.read_text(encoding="utf-8"), re.MULTILINE)
+
+
+def expected_vector(base: Path, report: Path, start: Path):
+    """What the demo platform receives from the sample installation at base."""
+    roaming, local = wine_folder("APPDATA"), wine_folder("LOCALAPPDATA")
+    return [
+        "--clusters", win_path(base / "demo"),
+        "--userdir", "%s\\%s\\dev" % (roaming, NAME),
+        "--default_userdir_root", "%s\\%s" % (roaming, NAME),
+        "--cachedir", "%s\\%s\\Cache\\dev" % (local, NAME),
+        "-J-Xms24m", "-J-Xmx512m", "-J-Dsample.greeting=hello world",
+        "--report", win_path(report),
+        "-J-Dquorvane.user.dir=" + win_path(start),
+    ]
+
+
+class PackageTestCase(unittest.TestCase):
+    def assert_signed(self, exe: Path):
+        result = subprocess.run(
+            ["osslsigncode", "verify", "-CAfile", str(RELEASE / "cert.pem"), "-in", str(exe)],
+            capture_output=True, text=True,
+        )
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("Signature verification: ok", result.stdout)
+
+    def assert_launches_demo(self, base: Path):
+        with tempfile.TemporaryDirectory(dir=RELEASE) as start:
+            report = Path(start, "report.txt")
+            result = wine(base / "bin" / (NAME + ".exe"), "--report", win_path(report),
+                          loader=os.environ.get("WINE_LOADER", "wine"), cwd=start)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(reported_arguments(report), expected_vector(base, report, Path(start)))
+
+
+class VersionResourceTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.exe = TREE / (NAME + ".exe")
+        cls.resources = peimage.PeImage(cls.exe.read_bytes()).resources()
+
+    def test_version_resource_carries_the_settings(self):
+        info = versioninfo.parse(self.resources[(versioninfo.RT_VERSION, 1, 0x0409)])
+        self.assertEqual(info["file_version"], (2, 1, 3, 0))
+        self.assertEqual(info["product_version"], (2, 1, 3, 0))
+        self.assertEqual(info["translations"], [(0x0409, 1200)])
+        self.assertEqual(info["strings"], {"040904B0": {
+            "CompanyName": SETTINGS["LAUNCHER_COMPANY"],
+            "FileDescription": SETTINGS["LAUNCHER_DESCRIPTION"],
+            "FileVersion": "2.1.3",
+            "InternalName": NAME,
+            "LegalCopyright": SETTINGS["LAUNCHER_COPYRIGHT"],
+            "OriginalFilename": NAME + ".exe",
+            "ProductName": SETTINGS["LAUNCHER_PRODUCT"],
+            "ProductVersion": "2.1.3",
+        }})
+
+    def test_manifest_follows_version_and_description(self):
+        manifest = ElementTree.fromstring(self.resources[(peimage.RT_MANIFEST, 1, 0x0409)])
+        identity = manifest.find(ASM_V1 + "assemblyIdentity")
+        self.assertEqual(identity.get("version"), "2.1.3.0")
+        self.assertEqual(identity.get("name"), NAME + ".exe")
+        self.assertEqual(manifest.find(ASM_V1 + "description").text,
+                         SETTINGS["LAUNCHER_DESCRIPTION"])
+
+    def test_build_tree_executable_stays_unsigned(self):
+        self.assertFalse(is_signed(self.exe))
+
+
+class SigningTest(PackageTestCase):
+    def test_installed_launcher_is_signed_and_launches_the_demo(self):
+        built = (TREE / (NAME + ".exe")).read_bytes()
+        with tempfile.TemporaryDirectory(dir=RELEASE) as prefix:
+            result = install(prefix)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assert_signed(Path(prefix, "bin", NAME + ".exe"))
+            self.assert_launches_demo(Path(prefix))
+        self.assertTrue((TREE / (NAME + ".exe")).read_bytes() == built,
+                        "installing changed the executable of the build tree")
+
+    def test_zip_holds_the_signed_launcher(self):
+        archive = TREE / "packages" / (PACKAGE + ".zip")
+        with zipfile.ZipFile(archive) as source, tempfile.TemporaryDirectory() as scratch:
+            exe = Path(source.extract("%s/bin/%s.exe" % (PACKAGE, NAME), scratch))
+            self.assert_signed(exe)
+
+    def test_signing_failures_leave_no_launcher(self):
+        without_password = {k: v for k, v in os.environ.items() if k != "LAUNCHER_SIGN_PASSWORD"}
+        rows = [
+            ("wrong password", dict(os.environ, LAUNCHER_SIGN_PASSWORD="wrong"),
+             "failed: a wrong LAUNCHER_SIGN_PASSWORD"),
+            ("no password", without_password, "LAUNCHER_SIGN_PASSWORD, the password of"),
+        ]
+        for case, env, message in rows:
+            with self.subTest(case), tempfile.TemporaryDirectory(dir=RELEASE) as prefix:
+                result = install(prefix, "--component", "launcher", env=env)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(message, " ".join(result.stderr.split()))
+                self.assertEqual(sorted(os.listdir(Path(prefix, "bin"))), [])
+                self.assertEqual(list((TREE / "signing").iterdir()), [])
+
+
+class InstallerTest(PackageTestCase):
+    def start_menu_shortcut(self):
+        programs = Path(os.environ["WINEPREFIX"], "drive_c", "users").glob(
+            "*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/%s.lnk"
+            % SETTINGS["LAUNCHER_PRODUCT"])
+        return list(programs)
+
+    def uninstall_key(self):
+        key = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + NAME
+        return wine("reg", "query", key).returncode == 0
+
+    def test_silent_install_launch_and_uninstall(self):
+        setup = TREE / "packages" / (PACKAGE + "-setup.exe")
+        with tempfile.TemporaryDirectory(dir=RELEASE) as scratch:
+            target = Path(scratch, "My Tool")
+            # Through cmd, which hands its command line on as written: /D= takes the rest of
+            # the line, blanks included, and must not be quoted.
+            wine("cmd", "/c", "%s /S /D=%s" % (win_path(setup), win_path(target)), check=True)
+            for path in ["bin/%s.exe" % NAME, "etc/%s.clusters" % NAME, "etc/%s.conf" % NAME,
+                         "platform/lib/qvexec.dll", "demo/README.txt", "Uninstall.exe"]:
+                with self.subTest(path):
+                    self.assertTrue((target / path).is_file())
+            self.assertEqual(len(self.start_menu_shortcut()), 1)
+            self.assertTrue(self.uninstall_key())
+            self.assert_signed(target / "bin" / (NAME + ".exe"))
+            self.assert_launches_demo(target)
+
+            wine(target / "Uninstall.exe", "/S", check=True)
+            # The uninstaller runs a copy of itself and returns at once.
+            deadline = time.monotonic() + 60
+            while target.exists() and time.monotonic() < deadline:
+                time.sleep(0.5)
+            self.assertFalse(target.exists(), sorted(str(p) for p in target.rglob("*")))
+            self.assertEqual(self.start_menu_shortcut(), [])
+            self.assertFalse(self.uninstall_key())
+
+
+if __name__ == "__main__":
+    unittest.main()
