@@ -1,14 +1,53 @@
 #include "launcher/handoff/PlatformLibrary.h"
 
 #include "launcher/handoff/EntryCall.h"
+#include "launcher/handoff/ImageMachine.h"
 #include "launcher/handoff/StartPlatform.h"
 #include "support/Diagnostics.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+constexpr std::uint16_t launcherMachine = sizeof(void*) == 8 ? machineX86_64 : machineX86;
+
+// The machine in the file's PE header, or 0 when it cannot be read or holds none.
+std::uint16_t fileMachine(const char* path) {
+    ScopedFile file(std::fopen(path, "rb"));
+    if (!file.valid()) {
+        return 0;
+    }
+    unsigned char header[imageHeaderBytes];
+    std::size_t size = std::fread(header, 1, sizeof header, file.get());
+    return imageMachine(header, size);
+}
+
+// A library of another architecture fails to load with ERROR_BAD_EXE_FORMAT, whose system text
+// names neither the file nor an architecture; the file's header tells which it is. False when it
+// is none the launcher can name, or its own (then the image is damaged).
+bool reportOtherArchitecture(const char* libraryPath) {
+    const std::uint16_t machine = fileMachine(libraryPath);
+    if (machine == launcherMachine || machineName(machine) == nullptr) {
+        return false;
+    }
+    reportFailure(false, true,
+                  "Cannot load \"%s\".\nThe library is built for %s, but this launcher for %s; a "
+                  "launcher can only load a platform library of its own architecture.",
+                  libraryPath, machineName(machine), machineName(launcherMachine));
+    return true;
+}
+
+} // namespace
 
 int PlatformLibrary::run(const char* libraryPath, int argc, char** argv) {
     if (!handle.valid()) {
         handle.reset(LoadLibraryA(libraryPath));
         if (!handle.valid()) {
-            reportFailure(true, true, "Cannot load \"%s\".", libraryPath);
+            const DWORD error = GetLastError();
+            if (error != ERROR_BAD_EXE_FORMAT || !reportOtherArchitecture(libraryPath)) {
+                reportSystemError(error, true, "Cannot load \"%s\".", libraryPath);
+            }
             return -1;
         }
     }

@@ -6,6 +6,7 @@ import os
 import random
 import re
 import shutil
+import struct
 import unittest
 from pathlib import Path
 
@@ -13,6 +14,13 @@ from harness import (HarnessError, Installation, LaunchTestCase, config, user_di
                      value_after, win_path)
 
 BAD_EXE_FORMAT = b" .+ \\(193\\)"
+ARCHITECTURE_NAMES = {"x86": b"32-bit Windows (x86)", "x86_64": b"64-bit Windows (x86-64)"}
+
+
+def image_header(machine: int) -> bytes:
+    """An "MZ" stub and a PE header naming the machine, with nothing a loader could map."""
+    return (b"MZ" + bytes(0x3A) + struct.pack("<I", 0x40) + b"PE\0\0" +
+            struct.pack("<H", machine) + bytes(64))
 
 
 def garbage(seed: int, size: int) -> bytes:
@@ -300,6 +308,22 @@ class LibraryFileTests(HostileTestCase):
                 self.assertIsNone(result.record)
             return check
 
+        def other_architecture(library_architecture: bytes):
+            # In plain words instead of the system's text, which names no architecture.
+            def check(tree, result):
+                own = ARCHITECTURE_NAMES[config().architecture]
+                message = (b'Cannot load "' + tree.library_path() + b'".\nThe library is built '
+                           b"for " + library_architecture + b", but this launcher for " + own +
+                           b"; a launcher can only load a platform library of its own "
+                           b"architecture.")
+                self.assertSingleError(result, re.escape(message))
+                self.assertIn(trace_line(message.replace(b"\n", b"\r\n")), result.trace)
+                self.assertEqual(result.exit_code, -1)
+                self.assertIsNone(result.record)
+            return check
+
+        other = "x86" if config().architecture == "x86_64" else "x86_64"
+
         def directory(tree):
             tree.remove(tree.library_file())
             tree.write(tree.library_file() + "/keep", b"")
@@ -319,6 +343,10 @@ class LibraryFileTests(HostileTestCase):
             ("empty file", library(b""), not_loaded(b" .+ \\(\\d+\\)")),
             # Wine's own build of a system DLL for the other architecture.
             ("built for the other architecture", library(config().foreign_library),
+             other_architecture(ARCHITECTURE_NAMES[other])),
+            ("a header naming ARM64", library(image_header(0xAA64)),
+             other_architecture(b"64-bit Windows on ARM (ARM64)")),
+            ("a header naming an unknown machine", library(image_header(0x1234)),
              not_loaded(BAD_EXE_FORMAT)),
             ("a directory named as the library", directory, not_loaded(b" .+ \\(\\d+\\)")),
             ("stdcall startPlatform", stdcall, stdcall_ran),

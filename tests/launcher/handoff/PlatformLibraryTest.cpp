@@ -1,6 +1,8 @@
 #include "launcher/handoff/PlatformLibrary.h"
 
+#include "launcher/handoff/ImageMachine.h"
 #include "tests/support/ScopedTempDir.h"
+#include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,4 +59,42 @@ TEST(PlatformLibrary, FailsWithoutALibraryOrAnEntryPoint) {
     EXPECT_EQ(platform.run((dir / "missing.dll").c_str(), 0, nullptr), -1);
     EXPECT_EQ(platform.run(noEntry.c_str(), 0, nullptr), -1);
     EXPECT_FALSE(std::filesystem::exists(dir / "record.bin"));
+}
+
+// A library that the loader refuses as no image for this process (error 193) is named in plain
+// words when its header names another architecture; otherwise the system's text is shown.
+TEST(PlatformLibrary, NamesALibraryOfTheOtherArchitecture) {
+    const bool wide = sizeof(void*) == 8;
+    const std::string own = wide ? "64-bit Windows (x86-64)" : "32-bit Windows (x86)";
+    const std::string other = wide ? "32-bit Windows (x86)" : "64-bit Windows (x86-64)";
+    // An "MZ" stub whose PE header names the given machine, and nothing the loader could map.
+    auto brokenImage = [](std::uint16_t machine) {
+        std::string bytes(0x86, '\0');
+        bytes.replace(0, 2, "MZ");
+        bytes[0x3C] = 0x40;
+        bytes.replace(0x40, 4, std::string("PE\0\0", 4));
+        bytes[0x44] = static_cast<char>(machine & 0xFF);
+        bytes[0x45] = static_cast<char>(machine >> 8);
+        return bytes;
+    };
+    ScopedTempDir dir;
+    TraceCapture trace(dir);
+    std::string foreign = installFixture(dir, FOREIGN_LIBRARY, 0);
+    std::string ownBroken = dir.write("own.dll", brokenImage(wide ? machineX86_64 : machineX86));
+
+    PlatformLibrary foreignPlatform;
+    EXPECT_EQ(foreignPlatform.run(foreign.c_str(), 0, nullptr), -1);
+    EXPECT_EQ(trace.lines(),
+              (std::vector<std::string>{"Cannot load \"" + foreign + "\".",
+                                        "The library is built for " + other +
+                                            ", but this launcher for " + own +
+                                            "; a launcher can only load a platform library of "
+                                            "its own architecture."}));
+    trace.clear();
+    PlatformLibrary ownPlatform;
+    EXPECT_EQ(ownPlatform.run(ownBroken.c_str(), 0, nullptr), -1);
+    std::vector<std::string> lines = trace.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Cannot load \"" + ownBroken + "\". ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" (193)"), std::string::npos) << lines[0];
 }
