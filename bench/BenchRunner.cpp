@@ -18,6 +18,10 @@
 
 namespace {
 
+constexpr int exitMeasured = 0;
+constexpr int exitWrongArguments = 2;
+constexpr int exitStartFailed = 3;
+
 struct Start {
     std::size_t command;
     long long microseconds;
@@ -69,21 +73,21 @@ bool writeStarts(const wchar_t* path, const std::vector<Start>& starts) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 5) {
-        return 2;
+        return exitWrongArguments;
     }
     long rounds = std::wcstol(argv[2], nullptr, 10);
     if (rounds <= 0) {
-        return 2;
+        return exitWrongArguments;
     }
     std::vector<Start> starts;
     for (long round = 0; round < rounds; ++round) {
         for (int index = 4; index < argc; ++index) {
             Start start = {static_cast<std::size_t>(index - 4), 0, 0};
             if (!timeStart(argv[index], argv[3], start)) {
-                return 3;
+                return exitStartFailed;
             }
             starts.push_back(start);
         }
     }
-    return writeStarts(argv[1], starts) ? 0 : 3;
+    return writeStarts(argv[1], starts) ? exitMeasured : exitStartFailed;
 }

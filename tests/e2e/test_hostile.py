@@ -189,6 +189,13 @@ class CommandLineTests(HostileTestCase):
         self.run_rows(rows)
 
 
+    def test_driver_refuses_an_argument_that_is_not_utf8(self):
+        # Turned into an empty argument, it would let a test pass on what it never sent.
+        tree = self.installation()
+        with self.assertRaisesRegex(HarnessError, "driver: the value of arg is not valid UTF-8"):
+            tree.launch([b"ok", b"\xff\xfe"])
+
+
 class DirectoryTests(HostileTestCase):
     def test_hostile_trace_paths(self):
         def traced_to(path_of):

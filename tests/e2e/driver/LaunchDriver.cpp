@@ -3,7 +3,8 @@
 //   launch-driver.exe REQUEST RESULT
 //
 // Both files are sequences of fields, each a key and a value, both terminated by NUL; texts
-// are UTF-8. Request keys (repeatable ones are applied in order):
+// are UTF-8, and a request value that is not valid UTF-8 is refused. Request keys (repeatable
+// ones are applied in order):
 //   program   path of the executable to start (required)
 //   arg       one argument (repeatable); quoted for the msvcrt parser, so it arrives unchanged
 //   arg_driver_pid  one argument that is the driver's own process id in decimal (repeatable;
@@ -25,7 +26,8 @@
 //   output_cp, input_cp   the console's code pages after the child ended
 //
 // The driver writes nothing to its own standard streams, so the screen holds only what the
-// child wrote.
+// child wrote. Its own exit code is 0 when RESULT was written, 2 for wrong arguments and 3 when
+// RESULT cannot be written.
 #include "support/ScopedHandle.h"
 #include "support/WinApi.h"
 
@@ -40,15 +42,28 @@ namespace {
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
-std::wstring wideFromUtf8(const std::string& text) {
+constexpr int exitResultWritten = 0;
+constexpr int exitWrongArguments = 2;
+constexpr int exitResultNotWritten = 3;
+// A child that the driver kills ends with the code that GetExitCodeProcess gives for a process
+// still running, so no code the child could choose is mistaken for it.
+constexpr UINT killedExitCode = STILL_ACTIVE;
+constexpr DWORD killWaitMilliseconds = 5000;
+
+// False when text is not valid UTF-8.
+bool wideFromUtf8(const std::string& text, std::wstring& wide) {
+    wide.clear();
     if (text.empty()) {
-        return std::wstring();
+        return true;
     }
     int size = static_cast<int>(text.size());
     int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    if (length == 0) {
+        return false;
+    }
+    wide.resize(static_cast<std::size_t>(length));
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, &wide[0], length);
-    return wide;
+    return true;
 }
 
 std::string utf8FromWide(const std::wstring& wide) {
@@ -188,28 +203,63 @@ struct Request {
     bool removeDirectory = false;
 };
 
+bool parseTimeout(const std::string& value, DWORD& timeout) {
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
+        value.size() > 9) {
+        return false;
+    }
+    timeout = static_cast<DWORD>(std::stoul(value));
+    return true;
+}
+
+// Applies one field whose value is text; false when the key is unknown.
+bool applyText(const std::string& key, const std::wstring& text, Request& request) {
+    if (key == "program") {
+        request.program = text;
+    } else if (key == "arg") {
+        request.arguments.push_back(text);
+    } else if (key == "cwd") {
+        request.directory = text;
+    } else if (key == "set") {
+        request.environment.set(text);
+    } else if (key == "unset") {
+        request.environment.unset(text);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool parseField(const std::string& key, const std::string& value, Request& request,
+                std::string& problem) {
+    if (key == "arg_driver_pid") {
+        request.arguments.push_back(std::to_wstring(GetCurrentProcessId()));
+    } else if (key == "detached") {
+        request.detached = value != "0";
+    } else if (key == "remove_cwd") {
+        request.removeDirectory = value == "1";
+    } else if (key == "timeout") {
+        if (!parseTimeout(value, request.timeout)) {
+            problem = "timeout is not a number of milliseconds: " + value;
+            return false;
+        }
+    } else {
+        std::wstring text;
+        if (!wideFromUtf8(value, text)) {
+            problem = "the value of " + key + " is not valid UTF-8";
+            return false;
+        }
+        if (!applyText(key, text, request)) {
+            problem = "unknown request key: " + key;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool parseRequest(const Fields& fields, Request& request, std::string& problem) {
     for (const auto& [key, value] : fields) {
-        if (key == "program") {
-            request.program = wideFromUtf8(value);
-        } else if (key == "arg") {
-            request.arguments.push_back(wideFromUtf8(value));
-        } else if (key == "arg_driver_pid") {
-            request.arguments.push_back(std::to_wstring(GetCurrentProcessId()));
-        } else if (key == "cwd") {
-            request.directory = wideFromUtf8(value);
-        } else if (key == "set") {
-            request.environment.set(wideFromUtf8(value));
-        } else if (key == "unset") {
-            request.environment.unset(wideFromUtf8(value));
-        } else if (key == "detached") {
-            request.detached = value != "0";
-        } else if (key == "remove_cwd") {
-            request.removeDirectory = value == "1";
-        } else if (key == "timeout") {
-            request.timeout = static_cast<DWORD>(std::stoul(value));
-        } else {
-            problem = "unknown request key: " + key;
+        if (!parseField(key, value, request, problem)) {
             return false;
         }
     }
@@ -253,14 +303,14 @@ void runChild(Request& request, Fields& result) {
     if (request.removeDirectory) {
         if (!RemoveDirectoryW(request.directory.c_str())) {
             result.emplace_back("error", errorText("RemoveDirectoryW"));
-            TerminateProcess(processHandle.get(), 259);
+            TerminateProcess(processHandle.get(), killedExitCode);
             return;
         }
         ResumeThread(threadHandle.get());
     }
     if (WaitForSingleObject(processHandle.get(), request.timeout) != WAIT_OBJECT_0) {
-        TerminateProcess(processHandle.get(), 259);
-        WaitForSingleObject(processHandle.get(), 5000);
+        TerminateProcess(processHandle.get(), killedExitCode);
+        WaitForSingleObject(processHandle.get(), killWaitMilliseconds);
         result.emplace_back("error", "timeout");
         return;
     }
@@ -324,7 +374,7 @@ void describeConsole(Fields& result) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3) {
-        return 2;
+        return exitWrongArguments;
     }
     Fields fields;
     Fields result;
@@ -339,5 +389,5 @@ int wmain(int argc, wchar_t** argv) {
         runChild(request, result);
     }
     describeConsole(result);
-    return writeFields(argv[2], result) ? 0 : 3;
+    return writeFields(argv[2], result) ? exitResultWritten : exitResultNotWritten;
 }
