@@ -7,14 +7,20 @@ API (everything a test needs; the rest of this module is detail):
                                   build_dir, cmake, wine (the loader of the architecture),
                                   architecture ("x86" or "x86_64"), platform_library (its file
                                   name), foreign_library (a DLL of the other architecture), and
-                                  the benchmark's floor, runner and null_platform)
+                                  the benchmark's floor, runner and null_platform, and what
+                                  configured the tree: source_dir, toolchain_file, generator,
+                                  build_type)
     win_path(path) -> str         Windows form of a Unix path: /x/y -> Z:\\x\\y
     wine_environment(prefix=None, debug="-all")   the environment of a Wine command
 
-    Installation(name="myapp", fixture="cdecl")
+    build_launcher(platform_library) -> BuiltLauncher(exe, platform_library)
+                                  the launcher built with another PLATFORM_LIBRARY
+
+    Installation(name="myapp", fixture="cdecl", launcher=None, bin_dir="bin")
         A fresh tree under the build tree's tmp dir, removed by close() (or use `with`):
             ROOT/start/                       default start directory of a launch
-            ROOT/base/bin/NAME.exe            copy of the built launcher
+            ROOT/base/BIN_DIR/NAME.exe        copy of the built launcher (or of launcher.exe,
+                                              whose library name the tree then uses)
             ROOT/base/etc/NAME.clusters       empty
             ROOT/base/platform/lib/LIBRARY    the chosen fixture variant (LIBRARY being
                                               config().platform_library, qvexec.dll by default)
@@ -105,6 +111,10 @@ class Config:
     architecture: str
     platform_library: str
     foreign_library: Path
+    source_dir: Path
+    toolchain_file: Path
+    generator: str
+    build_type: str
     floor: Path
     runner: Path
     null_platform: Path
@@ -113,7 +123,7 @@ class Config:
         return self.fixture_dir / f"recording-platform-{variant}.dll"
 
 
-_TEXT_SETTINGS = {"wine", "architecture", "platform_library"}
+_TEXT_SETTINGS = {"wine", "architecture", "platform_library", "generator", "build_type"}
 _config: Optional[Config] = None
 
 
@@ -317,21 +327,47 @@ def parse_dialogs(relay_log: bytes) -> List[Dialog]:
     return dialogs
 
 
+# --- launchers built with other settings -------------------------------------------------
+
+
+@dataclass(frozen=True)
+class BuiltLauncher:
+    exe: Path
+    platform_library: str
+
+
+def build_launcher(platform_library: str) -> BuiltLauncher:
+    """The launcher of this build tree's architecture, built with another PLATFORM_LIBRARY in a
+    tree of its own below the build tree (kept, so that a second run only checks it)."""
+    cfg = config()
+    tree = cfg.build_dir / "settings" / f"platform-library-{platform_library}"
+    subprocess.run([str(cfg.cmake), "-S", str(cfg.source_dir), "-B", str(tree),
+                    "-G", cfg.generator, f"-DCMAKE_TOOLCHAIN_FILE={cfg.toolchain_file}",
+                    f"-DCMAKE_BUILD_TYPE={cfg.build_type}", f"-DLAUNCHER_NAME={cfg.launcher.stem}",
+                    f"-DPLATFORM_LIBRARY={platform_library}"],
+                   check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    subprocess.run([str(cfg.cmake), "--build", str(tree), "--target", "app"],
+                   check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    return BuiltLauncher(tree / cfg.launcher.name, platform_library)
+
+
 # --- installation trees -------------------------------------------------------------------
 
 
 class Installation:
-    def __init__(self, name: str = "myapp", fixture: Optional[str] = "cdecl"):
+    def __init__(self, name: str = "myapp", fixture: Optional[str] = "cdecl",
+                 launcher: Optional[BuiltLauncher] = None, bin_dir: str = "bin"):
         cfg = config()
         cfg.tmp_dir.mkdir(parents=True, exist_ok=True)
         self.root = Path(tempfile.mkdtemp(prefix="e2e-", dir=cfg.tmp_dir))
         self.name = name
+        self.platform_library = launcher.platform_library if launcher else cfg.platform_library
         self.base = self.root / "base"
         self.start = self.root / "start"
         self.start.mkdir()
-        self.exe = self.base / "bin" / f"{name}.exe"
+        self.exe = self.base / bin_dir / f"{name}.exe"
         self.exe.parent.mkdir(parents=True)
-        shutil.copyfile(cfg.launcher, self.exe)
+        shutil.copyfile(launcher.exe if launcher else cfg.launcher, self.exe)
         self.write(f"etc/{name}.clusters", b"")
         if fixture is not None:
             self.add_platform("platform", fixture)
@@ -364,7 +400,7 @@ class Installation:
         self.exe = self.base / "bin" / self.exe.name
 
     def library_file(self, platform: str = "platform") -> str:
-        return f"{platform}/lib/{config().platform_library}"
+        return f"{platform}/lib/{self.platform_library}"
 
     def library_path(self, platform: str = "platform") -> bytes:
         """The library's path as the launcher forms it: a forward-slash suffix after BASE."""

@@ -2,9 +2,11 @@
 exit code, with the real launcher in a real installation tree under Wine."""
 
 import re
+import shutil
 import unittest
 
-from harness import HELP_TEXT, Installation, LaunchTestCase, user_dir_argument, win_path
+from harness import (HELP_TEXT, Installation, LaunchTestCase, build_launcher, config,
+                     user_dir_argument, win_path)
 
 
 def byte_offset_in_character(text: str, index: int) -> int:
@@ -312,6 +314,43 @@ class PlatformFolderTests(LaunchTestCase):
             result, b'Cannot load "' + re.escape(tree.library_path("platform9")) + b'"\\. .+')
         self.assertEqual(result.exit_code, -1)
 
+
+class PlatformLibraryNameTests(LaunchTestCase):
+    """A launcher built with another PLATFORM_LIBRARY, as in an installation that holds both
+    launchers: it looks for, names and loads that library alone."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.launcher = build_launcher("qvexec64.dll")
+
+    def test_installation_holding_both_launchers(self):
+        # The other launcher's library lies beside this one's; bin64 has the same BASE as bin.
+        tree = self.installation(launcher=self.launcher, bin_dir="bin64")
+        shutil.copyfile(config().foreign_library, tree.base / "platform" / "lib" / "qvexec.dll")
+        tree.set_return(64)
+        trace = tree.root / "trace.txt"
+        result = tree.launch(["--trace", win_path(trace)], trace=trace)
+        self.assertEqual(result.exit_code, 64)
+        self.assertEqual(result.dialogs, [])
+        self.assertEqual(result.record.platform_dir, tree.base / "platform")
+        self.assertIn(b'\nFile "' + tree.library_path() + b'" exists\r\n', result.trace)
+
+    def test_only_the_library_of_its_own_name_is_taken(self):
+        rows = [
+            ("only the default name", "qvexec.dll", "cdecl",
+             lambda tree: re.escape(b"Cannot find valid 'platform*' folder!")),
+            ("its own name without an entry point", "qvexec64.dll", "noentry",
+             lambda tree: b"Cannot start platform, failed to find startPlatform\\(\\) in " +
+             re.escape(tree.library_path()) + b" .+ \\(127\\)"),
+        ]
+        for name, library, fixture, message in rows:
+            with self.subTest(name):
+                tree = self.installation(launcher=self.launcher, fixture=None)
+                tree.write("platform/lib/" + library, config().fixture(fixture).read_bytes())
+                result = tree.launch([])
+                self.assertSingleError(result, message(tree))
+                self.assertEqual(result.exit_code, -1)
+                self.assertIsNone(result.record)
 
 if __name__ == "__main__":
     unittest.main()
