@@ -1,4 +1,5 @@
-// The demo platform library: drop it in as PLATFORM\lib\qvexec.dll to see what the launcher
+// The demo platform library: drop it in as PLATFORM\lib\qvexec.dll (the launcher's
+// PLATFORM_LIBRARY), built for the launcher's architecture, to see what the launcher
 // hands over. It writes a report of its arguments, the help text and its current directory
 //   - to the console, when the process has one (attached or created by the launcher), and
 //   - to FILE, when its arguments hold "--report FILE" (a relative FILE is taken against the

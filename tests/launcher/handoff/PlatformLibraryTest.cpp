@@ -1,6 +1,7 @@
 #include "launcher/handoff/PlatformLibrary.h"
 
 #include "launcher/handoff/ImageMachine.h"
+#include "tests/support/ImageHeader.h"
 #include "tests/support/ScopedTempDir.h"
 #include "tests/support/TraceCapture.h"
 
@@ -67,20 +68,10 @@ TEST(PlatformLibrary, NamesALibraryOfTheOtherArchitecture) {
     const bool wide = sizeof(void*) == 8;
     const std::string own = wide ? "64-bit Windows (x86-64)" : "32-bit Windows (x86)";
     const std::string other = wide ? "32-bit Windows (x86)" : "64-bit Windows (x86-64)";
-    // An "MZ" stub whose PE header names the given machine, and nothing the loader could map.
-    auto brokenImage = [](std::uint16_t machine) {
-        std::string bytes(0x86, '\0');
-        bytes.replace(0, 2, "MZ");
-        bytes[0x3C] = 0x40;
-        bytes.replace(0x40, 4, std::string("PE\0\0", 4));
-        bytes[0x44] = static_cast<char>(machine & 0xFF);
-        bytes[0x45] = static_cast<char>(machine >> 8);
-        return bytes;
-    };
     ScopedTempDir dir;
     TraceCapture trace(dir);
     std::string foreign = installFixture(dir, FOREIGN_LIBRARY, 0);
-    std::string ownBroken = dir.write("own.dll", brokenImage(wide ? machineX86_64 : machineX86));
+    std::string ownBroken = dir.write("own.dll", imageHeader(wide ? machineX86_64 : machineX86));
 
     PlatformLibrary foreignPlatform;
     EXPECT_EQ(foreignPlatform.run(foreign.c_str(), 0, nullptr), -1);
