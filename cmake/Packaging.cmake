@@ -13,7 +13,7 @@
 #       NAME-WIN-setup.exe      installer of the whole sample installation, per user
 #
 # With LAUNCHER_SIGN_PKCS12 set (cmake/Signing.cmake) the installed launcher is signed, and so
-# the one in both packages.
+# the one in both packages, and the installer and its uninstaller.
 
 # The default prefix names a Windows directory, which on the build machine would be a relative
 # path under whatever directory `cmake --install` runs in. Without --prefix the installation
@@ -73,6 +73,12 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY "${LAUNCHER_NAME}")
 # Both architectures install the same product: one entry, the last installer run wins.
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "${LAUNCHER_NAME}")
 set(CPACK_LAUNCHER_EXECUTABLE "${LAUNCHER_NAME}.exe")
+if(LAUNCHER_SIGN_PKCS12)
+    # makensis runs these on the installer it wrote and on the uninstaller before it stores it.
+    set(sign_command
+        "'\"${CMAKE_COMMAND}\" \"-DLAUNCHER_SIGN_FILE=%1\" -P \"${LAUNCHER_SIGN_SCRIPT}\"'")
+    set(CPACK_LAUNCHER_NSIS_SIGNING "!finalize ${sign_command}\n!uninstfinalize ${sign_command}")
+endif()
 
 # With CPACK_VERBATIM_VARIABLES the patterns are regular expressions as written: one backslash
 # before the dot.

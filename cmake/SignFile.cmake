@@ -1,6 +1,7 @@
-# Install-time step: replaces LAUNCHER_SIGN_FILE by its signed form. Set by Signing.cmake:
-# LAUNCHER_SIGN_FILE, LAUNCHER_SIGN_PKCS12, LAUNCHER_SIGN_TIMESTAMP_URL,
-# LAUNCHER_SIGN_DESCRIPTION, LAUNCHER_OSSLSIGNCODE, LAUNCHER_SIGN_WORK_DIR.
+# Replaces LAUNCHER_SIGN_FILE by its signed form, at install time and when the installer is
+# compiled. The build tree's sign-file.cmake (Signing.cmake) sets LAUNCHER_SIGN_PKCS12,
+# LAUNCHER_SIGN_TIMESTAMP_URL, LAUNCHER_SIGN_DESCRIPTION, LAUNCHER_OSSLSIGNCODE and
+# LAUNCHER_SIGN_WORK_DIR; the caller sets LAUNCHER_SIGN_FILE.
 #
 # The password reaches osslsigncode in a file that only the owner can read, in a directory only
 # the owner can enter, removed right after: never on a command line, which other users and logs

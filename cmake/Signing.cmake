@@ -41,15 +41,22 @@ foreach(fallback LAUNCHER_PRODUCT LAUNCHER_NAME)
     endif()
 endforeach()
 
+# The settings of this tree for cmake/SignFile.cmake, which signs LAUNCHER_SIGN_FILE in place:
+# included by the install step, and run by the installer's compiler on the installer and its
+# uninstaller (Packaging.cmake).
+set(LAUNCHER_SIGN_SCRIPT "${CMAKE_BINARY_DIR}/sign-file.cmake")
+file(CONFIGURE OUTPUT "${LAUNCHER_SIGN_SCRIPT}" @ONLY CONTENT [[
+set(LAUNCHER_SIGN_PKCS12 [==[@LAUNCHER_SIGN_PKCS12_FILE@]==])
+set(LAUNCHER_SIGN_TIMESTAMP_URL [==[@LAUNCHER_SIGN_TIMESTAMP_URL@]==])
+set(LAUNCHER_SIGN_DESCRIPTION [==[@LAUNCHER_SIGN_DESCRIPTION@]==])
+set(LAUNCHER_OSSLSIGNCODE [==[@LAUNCHER_OSSLSIGNCODE@]==])
+set(LAUNCHER_SIGN_WORK_DIR [==[@CMAKE_BINARY_DIR@/signing]==])
+include([==[@CMAKE_CURRENT_LIST_DIR@/SignFile.cmake]==])
+]])
+
 # Signs FILE below the install prefix when COMPONENT is installed.
 function(launcher_sign_installed file component)
-    install(CODE "
-        set(LAUNCHER_SIGN_FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\")
-        set(LAUNCHER_SIGN_PKCS12 [[${LAUNCHER_SIGN_PKCS12_FILE}]])
-        set(LAUNCHER_SIGN_TIMESTAMP_URL [[${LAUNCHER_SIGN_TIMESTAMP_URL}]])
-        set(LAUNCHER_SIGN_DESCRIPTION [[${LAUNCHER_SIGN_DESCRIPTION}]])
-        set(LAUNCHER_OSSLSIGNCODE [[${LAUNCHER_OSSLSIGNCODE}]])
-        set(LAUNCHER_SIGN_WORK_DIR [[${CMAKE_BINARY_DIR}/signing]])
-        include([[${CMAKE_CURRENT_FUNCTION_LIST_DIR}/SignFile.cmake]])"
+    install(CODE "set(LAUNCHER_SIGN_FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\")
+        include([[${LAUNCHER_SIGN_SCRIPT}]])"
         COMPONENT ${component})
 endfunction()

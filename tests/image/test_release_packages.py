@@ -184,7 +184,9 @@ class InstallerTest(PackageTestCase):
                     self.assertTrue((target / path).is_file())
             self.assertEqual(len(self.start_menu_shortcut()), 1)
             self.assertTrue(self.uninstall_key())
-            self.assert_signed(target / "bin" / (NAME + ".exe"))
+            for program in (setup, target / "Uninstall.exe", target / "bin" / (NAME + ".exe")):
+                with self.subTest(program.name):
+                    self.assert_signed(program)
             self.assert_launches_demo(target)
 
             wine(target / "Uninstall.exe", "/S", check=True)
