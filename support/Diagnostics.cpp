@@ -18,9 +18,10 @@ constexpr std::size_t systemTextBytes = 512;
 ScopedFileHandle traceFile;
 std::string traceFilePath;
 
-// Others may read, rename or delete the file while the launch runs; lines go to its end.
+// Others may read, rename or delete the file while the launch runs. Opened for writing, as the
+// runtime's append mode does, so that a device such as CON takes the lines too.
 HANDLE openTraceFile(const std::string& path) {
-    return CreateFileA(path.c_str(), FILE_APPEND_DATA,
+    return CreateFileA(path.c_str(), GENERIC_WRITE,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -48,6 +49,8 @@ void appendToTrace(const char* message) {
     }
     if (traceFile.valid()) {
         std::string line = traceLine(message);
+        // At the end of what anyone else has written meanwhile; a device has no end to go to.
+        SetFilePointer(traceFile.get(), 0, nullptr, FILE_END);
         DWORD written = 0;
         WriteFile(traceFile.get(), line.data(), static_cast<DWORD>(line.size()), &written,
                   nullptr);

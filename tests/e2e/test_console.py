@@ -79,6 +79,13 @@ class ParentConsoleTests(ConsoleTestCase):
         self.assertEqual(result.dialogs, [])
         self.assertEqual(result.exit_code, 0)
 
+    def test_trace_to_the_console_device_once_attached(self):
+        tree = self.installation()
+        result = tree.launch(["--trace", "CON"], console=True)
+        self.assertIn("Starting platform...", result.console_text)
+        self.assertIn("Changing current directory to:", result.console_text)
+        self.assertEqual(result.record.argv[:2], [b"--trace", b"CON"])
+
     def test_without_any_console_the_failure_is_only_traced(self):
         result = self.launch_traced(["one"], console=False)
 
