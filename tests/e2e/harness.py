@@ -35,7 +35,7 @@ API (everything a test needs; the rest of this module is detail):
         .add_platform(dirname, fixture="cdecl")    another BASE/<dirname>/lib/LIBRARY
         .set_return(value, platform="platform")    what that fixture's startPlatform returns
         .launch(args=(), cwd=None, env=None, detached=True, trace=None, console=False,
-                timeout=60, remove_cwd=False) -> LaunchResult
+                timeout=60, remove_cwd=False, program=None) -> LaunchResult
             args     list of str (UTF-8) or bytes; DRIVER_PID stands for the process id
                      of the driver (the launcher's parent), which is known only there
             cwd      start directory (Unix path, or a Windows path given as str; default
@@ -47,6 +47,8 @@ API (everything a test needs; the rest of this module is detail):
             console  run the driver on a pseudo-terminal, so that it has a console
             remove_cwd  remove the start directory after the launcher was created and before
                      it runs (it starts in a directory that no longer exists)
+            program  Windows path of the executable to start (default: .exe), for a drive
+                     letter of its own or another build in the same tree
 
     LaunchResult
         .exit_code        signed 32-bit exit code of the launcher
@@ -422,13 +424,14 @@ class Installation:
                cwd: Optional[Union[Path, str]] = None,
                env: Optional[Dict[str, Optional[str]]] = None, detached: bool = True,
                trace: Optional[Path] = None, console: bool = False,
-               timeout: float = 60, remove_cwd: bool = False) -> LaunchResult:
+               timeout: float = 60, remove_cwd: bool = False,
+               program: Optional[str] = None) -> LaunchResult:
         _ensure_prefix()
         for stale in self._records():
             stale.unlink()
         work = Path(tempfile.mkdtemp(prefix="launch-", dir=self.root))
         request, result, relay = work / "request.bin", work / "result.bin", work / "relay.log"
-        fields = [("program", win_path(self.exe))]
+        fields = [("program", program or win_path(self.exe))]
         fields += [("arg_driver_pid", "") if arg is DRIVER_PID else ("arg", arg) for arg in args]
         start = cwd if isinstance(cwd, str) else win_path(cwd or self.start)
         fields += [("cwd", start), ("set", "WINEDEBUG=+relay"),
