@@ -14,6 +14,14 @@ bool hasDriveLetter(const std::string& path) {
     return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
 }
 
+char lowerCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool onSameDrive(const std::string& directory, const std::string& path) {
+    return hasDriveLetter(directory) && lowerCase(directory[0]) == lowerCase(path[0]);
+}
+
 } // namespace
 
 PathForm pathForm(const std::string& path) {
@@ -40,6 +48,29 @@ std::string pathBelow(const std::string& directory, const std::string& relative)
         path += '\\';
     }
     return path + relative;
+}
+
+bool standaloneBelow(const std::string& directory, const std::string& path,
+                     std::string& standalone) {
+    PathForm form = pathForm(path);
+    if (form == PathForm::Absolute) {
+        standalone = path;
+        return true;
+    }
+    if (pathForm(directoryPath(directory)) != PathForm::Absolute) {
+        return false;
+    }
+    if (form == PathForm::Relative) {
+        standalone = pathBelow(directory, path);
+        return true;
+    }
+    if (form != PathForm::DriveRelative || !onSameDrive(directory, path)) {
+        return false;
+    }
+    // "D:" alone is the directory itself, written without a trailing separator.
+    std::string rest = path.substr(2);
+    standalone = rest.empty() ? directoryPath(directory) : pathBelow(directory, rest);
+    return true;
 }
 
 bool endsInBlankOrDot(const std::string& name) {

@@ -25,6 +25,14 @@ std::string directoryPath(const std::string& directory);
 // drive.
 std::string pathBelow(const std::string& directory, const std::string& relative);
 
+// The text that names path, taken below directory, without the help of any current directory:
+// path itself when it is absolute; joined below directory when it is relative, or relative to
+// the current directory of directory's own drive ("D:x" below "D:\\base"). False when path
+// depends on a current directory that directory does not fix (rooted "\\x", "E:x" of another
+// drive) or directory is not absolute itself.
+bool standaloneBelow(const std::string& directory, const std::string& path,
+                     std::string& standalone);
+
 // Windows drops blanks and dots at the end of a path's last component: a name that ends in one
 // can stand in the middle of a path but cannot name its own file or folder.
 bool endsInBlankOrDot(const std::string& name);

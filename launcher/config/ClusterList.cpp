@@ -5,41 +5,47 @@
 #include "launcher/config/TextFile.h"
 #include "support/Diagnostics.h"
 #include "support/FileSystem.h"
+#include "support/PathText.h"
+
+#include <optional>
 
 namespace config {
 
-bool readClusterFile(const std::string& path, const std::string& baseDir,
-                     std::string& platformCluster, std::string& clusters) {
-    clusters.clear();
-    traceMessage("readClusterFile() file: %s", path.c_str());
-    std::string entry;
-    TextFileResult result = readTextFile(path.c_str(), [&](std::string& line) {
-        if (!clusterEntry(line, entry)) {
-            return;
-        }
-        // A launcher that has not found its platform cluster yet takes the first platform entry
-        // as it is written; the launch resolves it against the base directory later.
-        if (platformCluster.empty() && isPlatformEntry(entry)) {
-            platformCluster = entry;
-        } else {
-            addCluster(baseDir, entry.c_str(), clusters);
-        }
-    });
-    if (result == TextFileResult::cannotOpen) {
-        reportFailure(true, true, "Cannot open file \"%s\" for reading.", path.c_str());
-    } else if (result == TextFileResult::readError) {
-        reportFailure(true, true, "Error while reading file \"%s\".", path.c_str());
-    }
-    return result == TextFileResult::read;
-}
+namespace {
 
-// Relative entries belong to the installation, so they are resolved with the base directory
-// current, whatever directory the launcher was started from.
-void addCluster(const std::string& baseDir, const char* path, std::string& clusters) {
+// Relative entries belong to the installation, so they resolve below the base directory
+// whatever directory the launcher was started from. Most entries are joined to it as text;
+// only one whose place depends on the process's current directories (a rooted \x, E:x of
+// another drive, a relative entry whose join would pass the path limit) is resolved with the
+// base directory current, entered once for all the entries of a list.
+class ClusterResolver {
+public:
+    explicit ClusterResolver(const std::string& base) : baseDir(base) {}
+
+    // false when path cannot be made absolute.
+    bool resolve(const std::string& path, std::string& absolute) {
+        // A relative entry that fits may pass the limit only once joined (x\..\x\.. below a
+        // long base directory).
+        if (standaloneBelow(baseDir, path, absolute) &&
+            (absolute.size() < maxPathBytes || path.size() >= maxPathBytes)) {
+            return makeAbsolutePath(absolute, maxPathBytes);
+        }
+        if (!inBase) {
+            inBase.emplace(directoryPath(baseDir).c_str());
+        }
+        absolute = path;
+        return makeAbsolutePath(absolute, maxPathBytes);
+    }
+
+private:
+    const std::string& baseDir;
+    std::optional<CurrentDirectoryGuard> inBase;
+};
+
+void addCluster(ClusterResolver& resolver, const char* path, std::string& clusters) {
     traceMessage("addCluster: %s", path);
-    CurrentDirectoryGuard guard(baseDir.c_str());
-    std::string absolute = path;
-    if (!makeAbsolutePath(absolute, maxPathBytes)) {
+    std::string absolute;
+    if (!resolver.resolve(path, absolute)) {
         traceMessage("Invalid cluster path: %s", path);
         return;
     }
@@ -50,11 +56,45 @@ void addCluster(const std::string& baseDir, const char* path, std::string& clust
     clusters += absolute;
 }
 
+} // namespace
+
+bool readClusterFile(const std::string& path, const std::string& baseDir,
+                     std::string& platformCluster, std::string& clusters) {
+    clusters.clear();
+    traceMessage("readClusterFile() file: %s", path.c_str());
+    std::string entry;
+    ClusterResolver resolver(baseDir);
+    TextFileResult result = readTextFile(path.c_str(), [&](std::string& line) {
+        if (!clusterEntry(line, entry)) {
+            return;
+        }
+        // A launcher that has not found its platform cluster yet takes the first platform entry
+        // as it is written; the launch resolves it against the base directory later.
+        if (platformCluster.empty() && isPlatformEntry(entry)) {
+            platformCluster = entry;
+        } else {
+            addCluster(resolver, entry.c_str(), clusters);
+        }
+    });
+    if (result == TextFileResult::cannotOpen) {
+        reportFailure(true, true, "Cannot open file \"%s\" for reading.", path.c_str());
+    } else if (result == TextFileResult::readError) {
+        reportFailure(true, true, "Error while reading file \"%s\".", path.c_str());
+    }
+    return result == TextFileResult::read;
+}
+
+void addCluster(const std::string& baseDir, const char* path, std::string& clusters) {
+    ClusterResolver resolver(baseDir);
+    addCluster(resolver, path, clusters);
+}
+
 void addExtraClusters(const std::string& baseDir, const std::string& extraClusters,
                       std::string& clusters) {
     traceMessage("addExtraClusters()");
+    ClusterResolver resolver(baseDir);
     for (const std::string& piece : splitClusterList(extraClusters)) {
-        addCluster(baseDir, piece.c_str(), clusters);
+        addCluster(resolver, piece.c_str(), clusters);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(PathForm, TellsWhatAPathDependsOn) {
     struct Row {
         const char* path;
@@ -59,6 +61,36 @@ TEST(PathBelow, JoinsWithOneBackslash) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.directory);
         EXPECT_EQ(pathBelow(row.directory, "u"), row.path);
+    }
+}
+
+TEST(StandaloneBelow, NeedsNoCurrentDirectoryOrRefuses) {
+    struct Row {
+        const char* directory;
+        const char* path;
+        const char* standalone; // null: depends on a current directory
+    } rows[] = {
+        {"C:\\base", "ide", "C:\\base\\ide"},
+        {"C:\\base", "..\\up", "C:\\base\\..\\up"},
+        {"D:", "ide", "D:\\ide"},
+        {"\\\\s\\share", "ide", "\\\\s\\share\\ide"},
+        {"C:\\base", "E:\\abs", "E:\\abs"},
+        {"relative", "E:\\abs", "E:\\abs"},
+        {"C:\\base", "c:rel", "C:\\base\\rel"},
+        {"C:\\base", "C:", "C:\\base"},
+        {"D:", "D:", "D:\\"},
+        {"C:\\base", "E:rel", nullptr},
+        {"\\\\s\\share", "C:rel", nullptr},
+        {"C:\\base", "\\rooted", nullptr},
+        {"relative", "ide", nullptr},
+        {"\\rooted", "ide", nullptr},
+        {"D:base", "ide", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.directory) + " + " + row.path);
+        std::string standalone = "unchanged";
+        EXPECT_EQ(standaloneBelow(row.directory, row.path, standalone), row.standalone != nullptr);
+        EXPECT_EQ(standalone, row.standalone ? row.standalone : "unchanged");
     }
 }
 

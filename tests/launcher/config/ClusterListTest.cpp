@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,15 +106,27 @@ TEST_F(ClusterListTest, MissingFileFails) {
         trace.contains("Cannot open file \"" + base + "\\etc\\quorvane.clusters\" for reading. "));
 }
 
-// A base directory that cannot be made current leaves the start directory current and nothing
-// to put back.
-TEST_F(ClusterListTest, UnreachableBaseResolvesAgainstTheCurrentDirectory) {
+// A base directory that cannot be made current matters only to an entry that needs it current:
+// a relative entry is joined to it as text; one whose join would pass the path limit resolves
+// against the unchanged current directory, and the failure is reported once for the list.
+TEST_F(ClusterListTest, UnreachableBaseIsEnteredOnlyForEntriesThatNeedIt) {
     launcher.baseDir = base + "\\missing";
-    launcher.addCluster("rel");
+    std::string longJoin;
+    for (int i = 0; i < 51; ++i) {
+        longJoin += "x\\..\\";
+    }
+    longJoin += "abcd";
+    launcher.extraClusters = "rel;" + longJoin + ";" + longJoin;
+    launcher.addExtraClusters();
 
-    EXPECT_EQ(launcher.clusters, start + "\\rel");
+    EXPECT_EQ(launcher.clusters,
+              base + "\\missing\\rel;" + start + "\\abcd;" + start + "\\abcd");
     EXPECT_EQ(processCurrentDirectory(), start);
-    EXPECT_TRUE(trace.contains("Failed to set current directory to \"" + base + "\\missing\""));
+    const std::string failure = "Failed to set current directory to \"" + base + "\\missing\"";
+    std::vector<std::string> lines = trace.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.rfind(failure, 0) == 0; }),
+              1);
 }
 
 } // namespace
