@@ -1,5 +1,5 @@
-"""End-to-end tests of where paths lead: the user directory through which the user's
-configuration file is read."""
+"""End-to-end tests of where paths lead: an installation directly below a drive's root, and the
+user directory through which the user's configuration file is read."""
 
 import contextlib
 import os
@@ -33,6 +33,44 @@ def mapped_drive(target: Path) -> Iterator[str]:
 
 def trace_has_line(trace: bytes, line: bytes) -> bool:
     return line in trace.replace(b"\r\n", b"\n").split(b"\n")
+
+
+class DriveRootTests(LaunchTestCase):
+    def test_installation_directly_below_a_drive_root(self):
+        # BASE is the bare drive "Q:", which as a directory to enter or resolve against would be
+        # the drive's current directory: wherever the process last was on that drive.
+        tree = self.installation()
+        tree.write("etc/myapp.clusters", "ide\n..\\up\nsub/../java\n\\rooted\n")
+        tree.write("etc/myapp.conf", "extra_clusters=extra;bin\\mods\n")
+        (tree.base / "bin" / "inner").mkdir()
+        trace = tree.root / "trace.txt"
+        with mapped_drive(tree.base) as drive:
+            root = drive + "\\"
+            rows = [
+                ("double click in the bin directory", drive + "\\bin"),
+                ("deeper on the same drive", drive + "\\bin\\inner"),
+                ("the drive's root", root),
+                ("another drive", win_path(tree.start)),
+            ]
+            for name, start in rows:
+                with self.subTest(name):
+                    result = tree.launch(["--trace", win_path(trace)], cwd=start, trace=trace,
+                                         program=drive + "\\bin\\myapp.exe")
+                    self.assertEqual(result.dialogs, [])
+                    self.assertEqual(result.exit_code, 0)
+                    argv = result.record.argv
+                    expected = [root + entry for entry in
+                                ("ide", "up", "java", "rooted", "extra", "bin\\mods")]
+                    self.assertEqual(value_after(argv, b"--clusters"),
+                                     ";".join(expected).encode())
+                    self.assertEqual(result.record.cwd, root.encode())
+                    self.assertEqual(result.record.platform_dir, tree.base / "platform")
+                    self.assertEqual(argv[-1], b"-J-Dquorvane.user.dir=" + start.encode())
+                    # The trace names BASE as it follows from the executable's path, and the
+                    # directory that is really made current.
+                    self.assertTrue(trace_has_line(result.trace, b"Base dir: " + drive.encode()))
+                    self.assertTrue(trace_has_line(
+                        result.trace, b'Changing current directory to: "' + root.encode() + b'"'))
 
 
 class UserConfigurationTests(LaunchTestCase):
