@@ -65,6 +65,7 @@ API (everything a test needs; the rest of this module is detail):
         .has_console_window (True, False, or None when GetConsoleWindow is missing),
         .console_output_cp, .console_cp, .acp
         .console_processes (processes attached to the platform's console; 0 for none)
+    parse_record(data, platform_dir) -> Record   a record.bin read back (the benchmark's too)
 
     LaunchTestCase(unittest.TestCase)  base class of the launch tests:
         .installation(**kwargs)    an Installation removed when the test ends
