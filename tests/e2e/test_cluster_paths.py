@@ -6,7 +6,6 @@ directories. The clusters value must be the same in every row."""
 import os
 import shutil
 import unittest
-from pathlib import Path
 from typing import Callable, Dict, List, Optional, Tuple
 
 from harness import Installation, LaunchTestCase, config, value_after, win_path
@@ -14,9 +13,9 @@ from test_paths import mapped_drive
 
 REFERENCE = config().build_dir / "reference" / "app.exe"
 
-# Each entry: a name and the entry, or a function of the base directory's Windows path that
-# gives it (for results of an exact length). Every entry goes into the cluster file; those
-# without ";" go into "extra_clusters=" too.
+# Each entry: a name and a function of the base directory's Windows path that gives the entry
+# (a fixed text for most, a length for results of an exact size). Every entry goes into the
+# cluster file; those without ";" go into "extra_clusters=" too.
 Entry = Tuple[str, Callable[[str], bytes]]
 
 
