@@ -3,6 +3,8 @@
 #include "support/Diagnostics.h"
 #include "support/ScopedHandle.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -69,14 +71,11 @@ bool makeAbsolutePath(std::string& path, std::size_t capacity) {
     if (path.size() >= maxPathBytes || !isValidInCodePage(path)) {
         return false;
     }
-    std::string source = path;
-    for (char& c : source) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
+    // On the stack: the launcher resolves every cluster entry through here.
+    std::array<char, maxPathBytes> source = {};
+    std::replace_copy(path.begin(), path.end(), source.begin(), '/', '\\');
     std::vector<char> absolute(capacity);
-    if (!_fullpath(absolute.data(), source.c_str(), capacity)) {
+    if (!_fullpath(absolute.data(), source.data(), capacity)) {
         return false;
     }
     path = absolute.data();

@@ -22,6 +22,20 @@ bool onSameDrive(const std::string& directory, const std::string& path) {
     return hasDriveLetter(directory) && lowerCase(directory[0]) == lowerCase(path[0]);
 }
 
+bool isBareDrive(const std::string& directory) {
+    return directory.size() == 2 && hasDriveLetter(directory);
+}
+
+// path = directory, one separator, and relative from position from on.
+void assignBelow(std::string& path, const std::string& directory, const std::string& relative,
+                 std::string::size_type from) {
+    path.assign(directory);
+    if (!path.empty() && !isSeparator(path.back())) {
+        path += '\\';
+    }
+    path.append(relative, from, std::string::npos);
+}
+
 } // namespace
 
 PathForm pathForm(const std::string& path) {
@@ -36,40 +50,45 @@ PathForm pathForm(const std::string& path) {
 }
 
 std::string directoryPath(const std::string& directory) {
-    if (directory.size() == 2 && hasDriveLetter(directory)) {
+    if (isBareDrive(directory)) {
         return directory + '\\';
     }
     return directory;
 }
 
 std::string pathBelow(const std::string& directory, const std::string& relative) {
-    std::string path = directoryPath(directory);
-    if (!path.empty() && !isSeparator(path.back())) {
-        path += '\\';
-    }
-    return path + relative;
+    std::string path;
+    assignBelow(path, directory, relative, 0);
+    return path;
 }
 
+// Assigns standalone in place, so that a caller resolving many paths reuses one buffer.
 bool standaloneBelow(const std::string& directory, const std::string& path,
                      std::string& standalone) {
     PathForm form = pathForm(path);
     if (form == PathForm::Absolute) {
-        standalone = path;
+        standalone.assign(path);
         return true;
     }
-    if (pathForm(directoryPath(directory)) != PathForm::Absolute) {
+    if (!isBareDrive(directory) && pathForm(directory) != PathForm::Absolute) {
         return false;
     }
     if (form == PathForm::Relative) {
-        standalone = pathBelow(directory, path);
+        assignBelow(standalone, directory, path, 0);
         return true;
     }
     if (form != PathForm::DriveRelative || !onSameDrive(directory, path)) {
         return false;
     }
-    // "D:" alone is the directory itself, written without a trailing separator.
-    std::string rest = path.substr(2);
-    standalone = rest.empty() ? directoryPath(directory) : pathBelow(directory, rest);
+    if (path.size() == 2) {
+        // "D:" alone is the directory itself, written without a trailing separator.
+        standalone.assign(directory);
+        if (isBareDrive(directory)) {
+            standalone += '\\';
+        }
+        return true;
+    }
+    assignBelow(standalone, directory, path, 2);
     return true;
 }
 

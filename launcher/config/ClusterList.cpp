@@ -22,8 +22,23 @@ class ClusterResolver {
 public:
     explicit ClusterResolver(const std::string& base) : baseDir(base) {}
 
-    // false when path cannot be made absolute.
-    bool resolve(const std::string& path, std::string& absolute) {
+    // Resolves path and appends it to clusters; a path that cannot be made absolute is traced
+    // and passed over.
+    void add(const std::string& path, std::string& clusters) {
+        traceMessage("addCluster: %s", path.c_str());
+        if (!resolve(path)) {
+            traceMessage("Invalid cluster path: %s", path.c_str());
+            return;
+        }
+        if (!clusters.empty()) {
+            clusters += ';';
+        }
+        traceMessage("Adding cluster %s", absolute.c_str());
+        clusters += absolute;
+    }
+
+private:
+    bool resolve(const std::string& path) {
         // A relative entry that fits may pass the limit only once joined (x\..\x\.. below a
         // long base directory).
         if (standaloneBelow(baseDir, path, absolute) &&
@@ -33,28 +48,15 @@ public:
         if (!inBase) {
             inBase.emplace(directoryPath(baseDir).c_str());
         }
-        absolute = path;
+        absolute.assign(path);
         return makeAbsolutePath(absolute, maxPathBytes);
     }
 
-private:
     const std::string& baseDir;
     std::optional<CurrentDirectoryGuard> inBase;
-};
-
-void addCluster(ClusterResolver& resolver, const char* path, std::string& clusters) {
-    traceMessage("addCluster: %s", path);
+    // One buffer for all the entries of the list.
     std::string absolute;
-    if (!resolver.resolve(path, absolute)) {
-        traceMessage("Invalid cluster path: %s", path);
-        return;
-    }
-    if (!clusters.empty()) {
-        clusters += ';';
-    }
-    traceMessage("Adding cluster %s", absolute.c_str());
-    clusters += absolute;
-}
+};
 
 } // namespace
 
@@ -73,7 +75,7 @@ bool readClusterFile(const std::string& path, const std::string& baseDir,
         if (platformCluster.empty() && isPlatformEntry(entry)) {
             platformCluster = entry;
         } else {
-            addCluster(resolver, entry.c_str(), clusters);
+            resolver.add(entry, clusters);
         }
     });
     if (result == TextFileResult::cannotOpen) {
@@ -85,8 +87,7 @@ bool readClusterFile(const std::string& path, const std::string& baseDir,
 }
 
 void addCluster(const std::string& baseDir, const char* path, std::string& clusters) {
-    ClusterResolver resolver(baseDir);
-    addCluster(resolver, path, clusters);
+    ClusterResolver(baseDir).add(path, clusters);
 }
 
 void addExtraClusters(const std::string& baseDir, const std::string& extraClusters,
@@ -94,7 +95,7 @@ void addExtraClusters(const std::string& baseDir, const std::string& extraCluste
     traceMessage("addExtraClusters()");
     ClusterResolver resolver(baseDir);
     for (const std::string& piece : splitClusterList(extraClusters)) {
-        addCluster(resolver, piece.c_str(), clusters);
+        resolver.add(piece, clusters);
     }
 }
 
