@@ -78,6 +78,12 @@ Dialogs are seen through Wine's relay trace of user32.MessageBoxA: the registry 
 relay trace to that one function (set once per prefix), the child gets WINEDEBUG=+relay, and
 the driver's standard error, which Wine writes the trace to, goes to a file of its own.
 
+A launch that Wine failed to start (the driver's loader ending before the driver's own code
+ran, or the driver's CreateProcess failing with ERROR_INTERNAL_ERROR, Wine's answer when the new
+process died in its start-up) is tried again, at most START_ATTEMPTS times in all, with a line
+on standard error each time; it then raises WineStartError, a HarnessError. A launch whose
+driver ran is never tried again.
+
 The wineserver of the prefix is started persistently by test.sh to save start-up time; if none
 runs, Wine starts one for each launch and everything works, only slower.
 """
@@ -90,6 +96,7 @@ import shlex
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import unittest
 from dataclasses import dataclass, field
@@ -187,6 +194,19 @@ DRIVER_PID = object()
 
 class HarnessError(RuntimeError):
     """The launch itself could not be carried out (not a finding about the launcher)."""
+
+
+class WineStartError(HarnessError):
+    """Wine failed to start a process of the launch before any of its code ran: the driver, or
+    the launcher in the driver's CreateProcess. Such a launch may be tried again."""
+
+
+# A launch that Wine failed to start is tried this often in all before it counts as failed.
+START_ATTEMPTS = 3
+# ERROR_INTERNAL_ERROR: Wine's answer when the new process died in Wine's own start-up.
+_CHILD_START_FAILURE = b"CreateProcessW failed with error 1359"
+# The driver's own exit codes (see driver/LaunchDriver.cpp): it ran, whatever it wrote.
+_DRIVER_EXIT_CODES = (0, 2, 3)
 
 
 # --- Wine -------------------------------------------------------------------------------
@@ -443,19 +463,38 @@ class Installation:
         for name, value in (env or {}).items():
             fields.append(("unset", name) if value is None else ("set", f"{name}={value}"))
         request.write_bytes(_encode_fields(fields))
-        _run_driver(request, result, relay, console, timeout + 30)
         try:
-            return self._result(result, relay, trace)
+            return self._launch_attempts(request, result, relay, console, timeout, trace)
         finally:
             shutil.rmtree(work, ignore_errors=True)
 
-    def _result(self, result: Path, relay: Path, trace: Optional[Path]) -> LaunchResult:
+    def _launch_attempts(self, request: Path, result: Path, relay: Path, console: bool,
+                         timeout: float, trace: Optional[Path]) -> LaunchResult:
+        """Runs the driver until Wine starts the launch, at most START_ATTEMPTS times; a launch
+        that started is never repeated, whatever its outcome."""
+        for attempt in range(1, START_ATTEMPTS):
+            try:
+                return self._launch_once(request, result, relay, console, timeout, trace)
+            except WineStartError as error:
+                print(f"harness: Wine did not start launch attempt {attempt} of "
+                      f"{START_ATTEMPTS}, trying again: {error}", file=sys.stderr, flush=True)
+        return self._launch_once(request, result, relay, console, timeout, trace)
+
+    def _launch_once(self, request: Path, result: Path, relay: Path, console: bool,
+                     timeout: float, trace: Optional[Path]) -> LaunchResult:
+        result.unlink(missing_ok=True)
+        status = _run_driver(request, result, relay, console, timeout + 30)
+        return self._result(result, relay, trace, status)
+
+    def _result(self, result: Path, relay: Path, trace: Optional[Path],
+                status: int) -> LaunchResult:
         if not result.exists():
-            raise HarnessError("the driver wrote no result; wine said:\n" +
-                               relay.read_bytes().decode("utf-8", "replace")[-2000:])
+            raise _missing_result(result, relay, status)
         values = _decode_fields(result.read_bytes())
         if "error" in values:
-            raise HarnessError("driver: " + values["error"].decode("utf-8", "replace"))
+            message = "driver: " + values["error"].decode("utf-8", "replace")
+            raise (WineStartError if values["error"] == _CHILD_START_FAILURE
+                   else HarnessError)(message)
         records = self._records()
         if len(records) > 1:
             raise HarnessError(f"more than one platform library ran: {records}")
@@ -476,8 +515,25 @@ class Installation:
             wine_stderr=relay_log)
 
 
+def started_marker(result: Path) -> Path:
+    """The file that the driver makes first thing and renames to its result at the end."""
+    return result.with_name(result.name + ".part")
+
+
+def _missing_result(result: Path, relay: Path, status: int) -> HarnessError:
+    """Why the driver left no result. Without even the file it makes first thing, and with an
+    exit status of Wine's rather than its own, the driver's code never ran."""
+    said = relay.read_bytes().decode("utf-8", "replace")[-2000:]
+    if started_marker(result).exists() or status in _DRIVER_EXIT_CODES:
+        return HarnessError(f"the driver wrote no result (exit status {status}); wine said:\n"
+                            + said)
+    return WineStartError(f"Wine ended with exit status {status} before the driver ran; "
+                          "wine said:\n" + said)
+
+
 def _run_driver(request: Path, result: Path, relay: Path, console: bool,
-                timeout: float) -> None:
+                timeout: float) -> int:
+    """Runs the driver once; its exit status (for console, through script)."""
     command = [config().wine, str(config().driver), win_path(request), win_path(result)]
     env = wine_environment()
     try:
@@ -486,15 +542,18 @@ def _run_driver(request: Path, result: Path, relay: Path, console: bool,
             # relay trace still goes to its own file.
             inner = " ".join(shlex.quote(part) for part in command) + " 2>" + shlex.quote(
                 str(relay))
-            subprocess.run(["script", "-q", "-e", "-c", inner, "/dev/null"], env=env,
-                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=timeout)
+            completed = subprocess.run(["script", "-q", "-e", "-c", inner, "/dev/null"],
+                                       env=env, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                       timeout=timeout)
         else:
             with open(relay, "wb") as relay_file:
-                subprocess.run(command, env=env, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=relay_file, timeout=timeout)
+                completed = subprocess.run(command, env=env, stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.DEVNULL, stderr=relay_file,
+                                           timeout=timeout)
     except subprocess.TimeoutExpired as error:
         raise HarnessError(f"the driver did not end within {timeout} s") from error
+    return completed.returncode
 
 
 # --- what the launch tests share ----------------------------------------------------------

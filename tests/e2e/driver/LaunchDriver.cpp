@@ -28,6 +28,10 @@
 // The driver writes nothing to its own standard streams, so the screen holds only what the
 // child wrote. Its own exit code is 0 when RESULT was written, 2 for wrong arguments and 3 when
 // RESULT cannot be written.
+//
+// RESULT appears whole or not at all: the fields go to RESULT.part, which is renamed at the
+// end. RESULT.part is made empty first thing, so a caller that finds neither file knows that
+// Wine failed before the driver's own code ran.
 #include "support/ScopedHandle.h"
 #include "support/WinApi.h"
 
@@ -110,6 +114,20 @@ bool writeFields(const wchar_t* path, const Fields& fields) {
         std::fwrite(field.second.c_str(), 1, field.second.size() + 1, file);
     }
     return std::fclose(file) == 0;
+}
+
+std::wstring partPath(const wchar_t* result) {
+    return std::wstring(result) + L".part";
+}
+
+bool markStarted(const wchar_t* result) {
+    return writeFields(partPath(result).c_str(), Fields());
+}
+
+bool writeResult(const wchar_t* result, const Fields& fields) {
+    std::wstring part = partPath(result);
+    return writeFields(part.c_str(), fields) &&
+           MoveFileExW(part.c_str(), result, MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 // Quotes one argument so that the msvcrt parser gives it back unchanged: backslashes count
@@ -376,6 +394,9 @@ int wmain(int argc, wchar_t** argv) {
     if (argc != 3) {
         return exitWrongArguments;
     }
+    if (!markStarted(argv[2])) {
+        return exitResultNotWritten;
+    }
     Fields fields;
     Fields result;
     result.emplace_back("driver_pid", std::to_string(GetCurrentProcessId()));
@@ -389,5 +410,5 @@ int wmain(int argc, wchar_t** argv) {
         runChild(request, result);
     }
     describeConsole(result);
-    return writeFields(argv[2], result) ? exitResultWritten : exitResultNotWritten;
+    return writeResult(argv[2], result) ? exitResultWritten : exitResultNotWritten;
 }
