@@ -6,6 +6,11 @@ startPlatform with the vector the launcher passed on a typical installation (rec
 the recording platform library). Each case is measured as A B A B ... from the Windows side
 (bench-runner.exe), so Wine's own start-up, which dominates one launch, is in both figures alike.
 
+Every case runs against two floors: B, and B', which also asks the shell for a folder first
+(loading the shell's libraries, as the launcher must). With --before, another launcher (another
+commit's build) takes part in the same rounds, A0 A B B', so that before and after come from
+one alternating run.
+
 Cases: the typical installation (20 cluster entries, both configuration files with every key,
 ten default options, no "--trace"); 10 to 10,000 cluster entries; a default-options value of
 1 KB and of 100 KB; the typical installation with "--trace". For each case the script also
@@ -13,12 +18,14 @@ records the argument vector (and the trace) once and prints its digest, so that 
 launcher can be shown to keep what the platform receives, and counts the calls the executable
 makes into Wine's DLLs (relay trace), a figure that does not depend on the machine's load.
 
-Usage: bench.py [--config E2E-CONFIG] [--rounds N] [--cases NAME,...] [--no-calls] [--json FILE] [--launcher EXE]
+Usage: bench.py [--config E2E-CONFIG] [--rounds N] [--cases NAME,...] [--no-calls] [--json FILE]
+                [--launcher EXE] [--before EXE]
 (run through ./bench.sh, which builds the programs and keeps a wineserver running).
 """
 
 import argparse
 import collections
+import dataclasses
 import datetime
 import hashlib
 import json
@@ -180,13 +187,18 @@ class Installation:
         shutil.copyfile(source, self.library)
 
 
-def make_installation(cfg: Config, case: Case) -> Installation:
-    root = cfg.work_dir / case.name
+# The installations of the launcher and of the one it is compared with lie side by side, their
+# paths of the same length, so that both hand over vectors of the same size.
+INSTALLATION_SETS = ("new", "old")
+
+
+def make_installation(cfg: Config, case: Case, launcher: Path, which: str) -> Installation:
+    root = cfg.work_dir / which / case.name
     shutil.rmtree(root, ignore_errors=True)
     inst = Installation(case, root, cfg.platform_library)
     for directory in (inst.exe.parent, inst.library.parent, inst.start, root / "base" / "etc"):
         directory.mkdir(parents=True)
-    shutil.copyfile(cfg.launcher, inst.exe)
+    shutil.copyfile(launcher, inst.exe)
     inst.use_library(cfg.null_platform)
     entries = [f"cluster{i:05d}" for i in range(case.clusters)]
     (root / "base" / "etc" / f"{APP}.clusters").write_text(
@@ -203,9 +215,12 @@ def make_installation(cfg: Config, case: Case) -> Installation:
 # --- the recording ------------------------------------------------------------------------
 
 
-def record_launch(cfg: Config, inst: Installation) -> Dict[str, str]:
-    """One launch with the recording library: the vector it received and the trace, digested."""
+def record_launch(cfg: Config, inst: Installation, launcher: Path) -> tuple:
+    """One launch of launcher in the installation, with the recording library: the vector it
+    received, and its digest and the trace's. The installation's own launcher is put back
+    afterwards."""
     inst.use_library(cfg.recording_platform)
+    shutil.copyfile(launcher, inst.exe)
     record = inst.library.parent / "record.bin"
     record.unlink(missing_ok=True)
     try:
@@ -215,14 +230,14 @@ def record_launch(cfg: Config, inst: Installation) -> Dict[str, str]:
         argv = parse_record(record.read_bytes(), inst.library.parent.parent).argv
     finally:
         inst.use_library(cfg.null_platform)
+        shutil.copyfile(cfg.launcher, inst.exe)
     if b"--userdir" not in argv or b"--jdkhome" not in argv:
         raise RuntimeError(f"{inst.case.name}: the configuration did not reach the vector")
-    (inst.root / "argv.bin").write_bytes(b"".join(arg + b"\0" for arg in argv))
     digests = {"argc": str(len(argv)),
                "argv": hashlib.sha256(b"\0".join(argv)).hexdigest()[:16]}
     if inst.case.trace:
         digests["trace"] = hashlib.sha256(inst.trace.read_bytes()).hexdigest()[:16]
-    return digests
+    return argv, digests
 
 
 RELAY_CALL = re.compile(rb":Call ([\w.]+)\(")
@@ -252,40 +267,60 @@ def quartiles(values: List[float]) -> tuple:
 
 
 @dataclass
-class Figures:
-    case: Case
+class Comparison:
+    """A launcher against one floor, from the same rounds: medians of the wall times, the median
+    of the per-round ratios with their quartiles, and the median per-round difference."""
     a_ms: float
-    b_ms: float
+    floor_ms: float
     ratio: float
     ratio_q1: float
     ratio_q3: float
     extra_ms: float
-    rounds: int
+
+
+def compare(a: List[float], floor: List[float]) -> Comparison:
+    ratios = [x / y for x, y in zip(a, floor)]
+    q1, q3 = quartiles(ratios)
+    return Comparison(statistics.median(a), statistics.median(floor), statistics.median(ratios),
+                      q1, q3, statistics.median([x - y for x, y in zip(a, floor)]))
+
+
+@dataclass
+class LauncherFigures:
     digests: Dict[str, str]
+    # Against B, then against B'.
+    floors: List[Comparison] = field(default_factory=list)
     calls: Optional[int] = None
-    floor_calls: Optional[int] = None
     top_calls: List[tuple] = field(default_factory=list)
-    shell_floor: Optional[tuple] = None
 
 
-def measure(cfg: Config, inst: Installation, floors: List[str], rounds: int) -> List[tuple]:
-    """A against each floor: (median A, median floor, median A/floor, quartiles of A/floor,
-    median A - floor) for each, all from the same alternating run."""
+@dataclass
+class Figures:
+    case: Case
+    rounds: int
+    after: LauncherFigures
+    before: Optional[LauncherFigures] = None
+    floor_calls: Optional[tuple] = None
+
+
+def measure(cfg: Config, launches: List[Installation], floors: List[str],
+            rounds: int) -> List[List[Comparison]]:
+    """Each launch against each floor, all from one alternating run."""
     # One more round than asked, and the first thrown away: it pays for cold caches.
-    commands = [inst.command()] + floors
-    starts = run_starts(cfg, commands, rounds + 1, inst.start)[len(commands):]
+    commands = [inst.command() for inst in launches] + floors
+    starts = run_starts(cfg, commands, rounds + 1, launches[0].start)[len(commands):]
     failed = [s for s in starts if s[2] != 0]
     if failed:
-        raise RuntimeError(f"{inst.case.name}: a start ended with exit code {failed[0][2]}")
+        raise RuntimeError(f"{launches[0].case.name}: a start ended with exit code {failed[0][2]}")
     times = [[s[1] / 1000 for s in starts if s[0] == index] for index in range(len(commands))]
-    figures = []
-    for floor in times[1:]:
-        ratios = [x / y for x, y in zip(times[0], floor)]
-        q1, q3 = quartiles(ratios)
-        figures.append((statistics.median(times[0]), statistics.median(floor),
-                        statistics.median(ratios), q1, q3,
-                        statistics.median([x - y for x, y in zip(times[0], floor)])))
-    return figures
+    return [[compare(times[index], floor) for floor in times[len(launches):]]
+            for index in range(len(launches))]
+
+
+def count_launcher_calls(cfg: Config, inst: Installation, figures: LauncherFigures) -> None:
+    calls = count_calls(cfg, inst.command(), inst.start)
+    figures.calls = sum(calls.values())
+    figures.top_calls = calls.most_common(4)
 
 
 def main() -> int:
@@ -293,12 +328,14 @@ def main() -> int:
     parser.add_argument("--config", type=Path,
                         help="the build tree's e2e-config.json (default: E2E_CONFIG, else the "
                              "win32 preset's)")
-    parser.add_argument("--rounds", type=int, default=31, help="A B pairs per case")
+    parser.add_argument("--rounds", type=int, default=31, help="rounds per case")
     parser.add_argument("--cases", default=",".join(c.name for c in CASES))
     parser.add_argument("--no-calls", action="store_true", help="skip the relay call counts")
     parser.add_argument("--json", type=Path, help="also write the figures to this file")
     parser.add_argument("--launcher", type=Path,
-                        help="measure this launcher executable instead of the built one "
+                        help="measure this launcher executable instead of the built one")
+    parser.add_argument("--before", type=Path,
+                        help="measure this launcher executable too, in the same rounds "
                              "(another commit's, for a figure before and after a change)")
     args = parser.parse_args()
     if args.rounds < 2:
@@ -306,71 +343,112 @@ def main() -> int:
     if args.config:
         os.environ["E2E_CONFIG"] = str(args.config)
     cfg = load_config(args.launcher.resolve() if args.launcher else None)
+    before = args.before.resolve() if args.before else None
     cfg.work_dir.mkdir(parents=True, exist_ok=True)
     chosen = [c for c in CASES if c.name in args.cases.split(",")]
     if not args.no_calls:
         relay_from_launcher_and_floor(cfg)
 
-    # The floor gets the typical installation's vector and its library, whatever case runs.
-    typical = make_installation(cfg, CASES[0])
-    typical_digests = record_launch(cfg, typical)
-    floor_args = f"{quoted(typical.library)} {quoted(typical.root / 'argv.bin')}"
-    floor_command = f"{quoted(cfg.floor)} {floor_args}"
-    # The typical case also runs against a floor that loads the shell's libraries, as the
-    # launcher must for its shell folders: what is left is the launcher's own work.
-    shell_floor_command = f"{quoted(cfg.floor)} --shell-folder {floor_args}"
-    floor_calls = None if args.no_calls else count_calls(cfg, floor_command, typical.start)
+    # The floors get the typical installation's vector and a library that returns at once,
+    # whatever case runs.
+    typical = make_installation(cfg, CASES[0], cfg.launcher, INSTALLATION_SETS[0])
+    argv, _ = record_launch(cfg, typical, cfg.launcher)
+    floor_vector = cfg.work_dir / "floor-argv.bin"
+    floor_vector.write_bytes(b"".join(arg + b"\0" for arg in argv))
+    floor_library = cfg.work_dir / cfg.platform_library
+    shutil.copyfile(cfg.null_platform, floor_library)
+    floor_args = f"{quoted(floor_library)} {quoted(floor_vector)}"
+    floors = [f"{quoted(cfg.floor)} {floor_args}",
+              f"{quoted(cfg.floor)} --shell-folder {floor_args}"]
+    floor_calls = None if args.no_calls else tuple(
+        sum(count_calls(cfg, floor, typical.start).values()) for floor in floors)
 
     results = []
     for case in chosen:
-        inst = typical if case is CASES[0] else make_installation(cfg, case)
-        digests = typical_digests if case is CASES[0] else record_launch(cfg, inst)
-        floors = [floor_command] + ([shell_floor_command] if case is CASES[0] else [])
-        measured = measure(cfg, inst, floors, args.rounds)
-        figures = Figures(case, *measured[0], rounds=args.rounds, digests=digests)
-        if len(measured) > 1:
-            figures.shell_floor = measured[1]
-        if not args.no_calls:
-            calls = count_calls(cfg, inst.command(), inst.start)
-            figures.calls = sum(calls.values())
-            figures.floor_calls = sum(floor_calls.values())
-            figures.top_calls = calls.most_common(4)
-        results.append(figures)
-        a, b, ratio, q1, q3, extra = measured[0]
-        print(f"{case.name}: A {a:.1f} ms, B {b:.1f} ms, A/B {ratio:.3f} "
-              f"[{q1:.3f}..{q3:.3f}], A-B {extra:+.1f} ms, calls {figures.calls} "
-              f"(floor {figures.floor_calls}), {digests}, shell floor {figures.shell_floor}, "
-              f"top calls {figures.top_calls}", file=sys.stderr, flush=True)
-    print_table(cfg, results)
+        results.append(measure_case(cfg, case, before, floors, args))
+        results[-1].floor_calls = floor_calls
+        print_progress(results[-1])
+    print_tables(cfg, results)
     if args.json:
-        args.json.write_text(json.dumps([dict(vars(f), case=f.case.name) for f in results],
-                                        indent=1))
+        args.json.write_text(json.dumps(
+            [dict(dataclasses.asdict(f), case=f.case.name) for f in results], indent=1))
     return 0
 
 
-def print_table(cfg: Config, results: List[Figures]) -> None:
+def measure_case(cfg: Config, case: Case, before: Optional[Path], floors: List[str],
+                 args) -> Figures:
+    inst = make_installation(cfg, case, cfg.launcher, INSTALLATION_SETS[0])
+    figures = Figures(case, args.rounds,
+                      LauncherFigures(record_launch(cfg, inst, cfg.launcher)[1]))
+    launches = [inst]
+    if before:
+        # Recorded in the same installation, so that equal digests mean an equal vector.
+        figures.before = LauncherFigures(record_launch(cfg, inst, before)[1])
+        launches.append(make_installation(cfg, case, before, INSTALLATION_SETS[1]))
+    for launcher_figures, comparisons in zip([figures.after, figures.before],
+                                             measure(cfg, launches, floors, args.rounds)):
+        launcher_figures.floors = comparisons
+    if not args.no_calls:
+        for launcher_figures, launch in zip([figures.after, figures.before], launches):
+            count_launcher_calls(cfg, launch, launcher_figures)
+    return figures
+
+
+def print_progress(f: Figures) -> None:
+    for name, launcher in (("A", f.after), ("A0", f.before)):
+        if launcher:
+            ratios = ", ".join(f"{floor} {c.ratio:.3f} [{c.ratio_q1:.3f}..{c.ratio_q3:.3f}] "
+                               f"{c.extra_ms:+.1f} ms"
+                               for floor, c in zip(("B", "B'"), launcher.floors))
+            print(f"{f.case.name} {name}: {ratios}, calls {launcher.calls}, "
+                  f"{launcher.top_calls}, {launcher.digests}", file=sys.stderr, flush=True)
+
+
+def digest_text(digests: Dict[str, str]) -> str:
+    return ", ".join(f"{name} {digests[name]}" for name in ("argv", "trace") if name in digests)
+
+
+def print_tables(cfg: Config, results: List[Figures]) -> None:
     cpu = next((line.split(":", 1)[1].strip() for line in
                 Path("/proc/cpuinfo").read_text().splitlines() if line.startswith("model name")),
                platform.processor())
     wine = subprocess.run([cfg.wine, "--version"], capture_output=True, text=True).stdout.strip()
-    print(f"The {cfg.architecture} launcher against its own floor. Machine: {cpu}, "
+    order = "A0 A B B'" if results[0].before else "A B B'"
+    print(f"The {cfg.architecture} launcher against its own floors. Machine: {cpu}, "
           f"{os.cpu_count()} CPUs, {platform.system()} {platform.release()}, {wine}; "
-          f"{datetime.date.today().isoformat()}; {results[0].rounds} A B rounds a case")
+          f"{datetime.date.today().isoformat()}; {results[0].rounds} {order} rounds a case")
     print()
-    print("| Case | A median (ms) | B median (ms) | A/B | A/B spread (quartiles) | A-B (ms) "
-          "| calls A / B | argv digest |")
-    print("|---|---:|---:|---:|---|---:|---:|---|")
+    print("| Case | A median (ms) | B median (ms) | B' median (ms) | A/B | A/B' "
+          "| A/B' spread (quartiles) | A-B' (ms) | calls A / B / B' | digests |")
+    print("|---|---:|---:|---:|---:|---:|---|---:|---:|---|")
     for f in results:
-        calls = "-" if f.calls is None else f"{f.calls:,} / {f.floor_calls:,}"
-        print(f"| {f.case.label} | {f.a_ms:.1f} | {f.b_ms:.1f} | {f.ratio:.3f} "
-              f"| {f.ratio_q1:.3f} - {f.ratio_q3:.3f} | {f.extra_ms:+.1f} | {calls} "
-              f"| {f.digests['argv']} |")
-        if f.shell_floor:
-            a, b, ratio, q1, q3, extra = f.shell_floor
-            print(f"| {f.case.label.split(' (')[0]}, against the floor with the shell folder "
-                  f"query (B') "
-                  f"| {a:.1f} | {b:.1f} | {ratio:.3f} | {q1:.3f} - {q3:.3f} | {extra:+.1f} "
-                  f"| | |")
+        bare, shell = f.after.floors
+        calls = ("-" if f.after.calls is None else
+                 f"{f.after.calls:,} / {f.floor_calls[0]:,} / {f.floor_calls[1]:,}")
+        print(f"| {f.case.label} | {bare.a_ms:.1f} | {bare.floor_ms:.1f} | {shell.floor_ms:.1f} "
+              f"| {bare.ratio:.3f} | {shell.ratio:.3f} | {shell.ratio_q1:.3f} - "
+              f"{shell.ratio_q3:.3f} | {shell.extra_ms:+.1f} | {calls} "
+              f"| {digest_text(f.after.digests)} |")
+    if results[0].before:
+        print_before_and_after(results)
+
+
+def print_before_and_after(results: List[Figures]) -> None:
+    print()
+    print("A0, the launcher given with --before, and A, from the same rounds:")
+    print()
+    print("| Case | A0/B | A/B | A0/B' | A/B' | A0-B' (ms) | A-B' (ms) | calls A0 | calls A "
+          "| digests A0 and A |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---|")
+    for f in results:
+        old, new = f.before, f.after
+        calls = ("- | -" if new.calls is None else f"{old.calls:,} | {new.calls:,}")
+        same = ("the same" if old.digests == new.digests else
+                f"DIFFERENT: {digest_text(old.digests)}")
+        print(f"| {f.case.label} | {old.floors[0].ratio:.3f} | {new.floors[0].ratio:.3f} "
+              f"| {old.floors[1].ratio:.3f} | {new.floors[1].ratio:.3f} "
+              f"| {old.floors[1].extra_ms:+.1f} | {new.floors[1].extra_ms:+.1f} | {calls} "
+              f"| {same} |")
 
 
 if __name__ == "__main__":
