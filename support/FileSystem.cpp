@@ -74,11 +74,11 @@ bool makeAbsolutePath(std::string& path, std::size_t capacity) {
     // On the stack: the launcher resolves every cluster entry through here.
     std::array<char, maxPathBytes> source = {};
     std::replace_copy(path.begin(), path.end(), source.begin(), '/', '\\');
-    std::vector<char> absolute(capacity);
-    if (!_fullpath(absolute.data(), source.data(), capacity)) {
+    std::array<char, maxPathBytes> absolute;
+    if (!_fullpath(absolute.data(), source.data(), std::min(capacity, maxPathBytes))) {
         return false;
     }
-    path = absolute.data();
+    path.assign(absolute.data());
     return true;
 }
 

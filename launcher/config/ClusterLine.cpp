@@ -2,17 +2,22 @@
 
 #include "support/Text.h"
 
-// Byte by byte over the whole line: a NUL in it must not end the entry early.
+#include <algorithm>
+
+namespace {
+bool endsEntry(char c) {
+    return c == '\t' || c == '\r' || c == '\n';
+}
+} // namespace
+
+// Byte by byte over the whole line: a NUL in it must not end the entry early. The entry's buffer
+// is reused from line to line: a cluster file may hold thousands.
 bool clusterEntry(const std::string& line, std::string& entry) {
-    std::string::size_type start = 0;
-    while (start < line.size() && isWhitespace(line[start])) {
-        ++start;
-    }
-    if (start == line.size() || line[start] == '#') {
+    auto start = std::find_if_not(line.begin(), line.end(), isWhitespace);
+    if (start == line.end() || *start == '#') {
         return false;
     }
-    std::string::size_type end = line.find_first_of("\t\r\n", start);
-    entry = line.substr(start, end == std::string::npos ? end : end - start);
+    entry.assign(start, std::find_if(start, line.end(), endsEntry));
     return true;
 }
 
