@@ -1,5 +1,8 @@
 #include "support/PathText.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 bool isSeparator(char c) {
@@ -24,6 +27,27 @@ bool onSameDrive(const std::string& directory, const std::string& path) {
 
 bool isBareDrive(const std::string& directory) {
     return directory.size() == 2 && hasDriveLetter(directory);
+}
+
+bool isPlainCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '-' || c == '_' || c == '.' || c == ' ';
+}
+
+bool beginsLikeDevice(const char* begin, const char* end) {
+    static const char* const devices[] = {"con", "prn", "aux", "nul", "com", "lpt"};
+    if (end - begin < 3) {
+        return false;
+    }
+    const char start[] = {lowerCase(begin[0]), lowerCase(begin[1]), lowerCase(begin[2])};
+    return std::any_of(std::begin(devices), std::end(devices), [&](const char* device) {
+        return std::equal(std::begin(start), std::end(start), device);
+    });
+}
+
+bool isPlainComponent(const char* begin, const char* end) {
+    return begin != end && *begin != ' ' && end[-1] != ' ' && end[-1] != '.' &&
+           std::all_of(begin, end, isPlainCharacter) && !beginsLikeDevice(begin, end);
 }
 
 // path = directory, one separator, and relative from position from on.
@@ -90,6 +114,22 @@ bool standaloneBelow(const std::string& directory, const std::string& path,
     }
     assignBelow(standalone, directory, path, 2);
     return true;
+}
+
+// Over the text in place: the cluster list asks this of thousands of entries.
+bool isPlainRelativePath(const std::string& path) {
+    const char* begin = path.data();
+    const char* end = begin + path.size();
+    for (;;) {
+        const char* separator = std::find(begin, end, '\\');
+        if (!isPlainComponent(begin, separator)) {
+            return false;
+        }
+        if (separator == end) {
+            return true;
+        }
+        begin = separator + 1;
+    }
 }
 
 bool endsInBlankOrDot(const std::string& name) {

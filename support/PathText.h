@@ -33,6 +33,13 @@ std::string pathBelow(const std::string& directory, const std::string& relative)
 bool standaloneBelow(const std::string& directory, const std::string& path,
                      std::string& standalone);
 
+// True for a relative path that the system's full-path rules leave as it is once it is joined
+// below a directory they leave as it is: components of ASCII letters, digits, "-", "_" and inner
+// blanks and dots, joined by single backslashes; none is "." or "..", none begins with a blank or
+// ends in a blank or dot, and none begins with the three letters of a device name (CON, PRN,
+// AUX, NUL, COMn, LPTn: "console" is refused too, which costs only the system's answer).
+bool isPlainRelativePath(const std::string& path);
+
 // Windows drops blanks and dots at the end of a path's last component: a name that ends in one
 // can stand in the middle of a path but cannot name its own file or folder.
 bool endsInBlankOrDot(const std::string& name);

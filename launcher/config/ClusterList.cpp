@@ -43,7 +43,9 @@ private:
         // long base directory).
         if (standaloneBelow(baseDir, path, absolute) &&
             (absolute.size() < maxPathBytes || path.size() >= maxPathBytes)) {
-            return makeAbsolutePath(absolute, maxPathBytes);
+            return (absolute.size() < maxPathBytes && isPlainRelativePath(path) &&
+                    baseJoinsAsWritten()) ||
+                   makeAbsolutePath(absolute, maxPathBytes);
         }
         if (!inBase) {
             inBase.emplace(directoryPath(baseDir).c_str());
@@ -52,10 +54,23 @@ private:
         return makeAbsolutePath(absolute, maxPathBytes);
     }
 
+    // Whether the system's rules leave the base directory as it is with a plain entry below it;
+    // then every plain entry's absolute form is its join, and the system need not be asked for
+    // each (a typical cluster file holds only such entries). Asked once, of a probe.
+    bool baseJoinsAsWritten() {
+        if (!plainJoinsAsWritten) {
+            const std::string probe = pathBelow(baseDir, "x");
+            std::string resolved = probe;
+            plainJoinsAsWritten = makeAbsolutePath(resolved, maxPathBytes) && resolved == probe;
+        }
+        return *plainJoinsAsWritten;
+    }
+
     const std::string& baseDir;
     std::optional<CurrentDirectoryGuard> inBase;
     // One buffer for all the entries of the list.
     std::string absolute;
+    std::optional<bool> plainJoinsAsWritten;
 };
 
 } // namespace

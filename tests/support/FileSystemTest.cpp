@@ -1,9 +1,13 @@
 #include "support/CurrentDirectory.h"
 #include "support/FileSystem.h"
+#include "support/PathText.h"
 
 #include "tests/support/ScopedTempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 TEST(ExistenceTests, AnswerForTheFirstMatch) {
     ScopedTempDir dir;
@@ -58,6 +62,37 @@ TEST(MakeAbsolutePath, RefusesAPathThatDoesNotFitInsteadOfCuttingIt) {
     }
     std::string fits = "C:\\" + std::string(255, 'x');
     EXPECT_TRUE(makeAbsolutePath(fits));
+}
+
+// The text rule that spares the cluster list a full-path call for each entry, against that
+// call: below base directories that the system leaves alone, every entry of up to four pieces
+// that the rule calls plain comes back from the system exactly as joined.
+TEST(PlainRelativePath, IsLeftAsJoinedByTheSystem) {
+    const std::string bases[] = {"C:\\base", "C:\\", "\\\\server\\share\\dir",
+                                 "C:\\Program Files\\My App 1.0\\caf\xc3\xa9"};
+    const std::string pieces[] = {"a", "Z9", "-_", ".", " ", "..", "\\", "/",
+                                  "con", "LpT", "nu", "l", "x.y", "aux", "CoM", "1"};
+    std::vector<std::string> entries = {""};
+    for (int length = 1; length <= 4; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& entry : entries) {
+            for (const std::string& piece : pieces) {
+                longer.push_back(entry + piece);
+            }
+        }
+        entries.swap(longer);
+        for (const std::string& base : bases) {
+            for (const std::string& entry : entries) {
+                if (!isPlainRelativePath(entry)) {
+                    continue;
+                }
+                const std::string joined = pathBelow(base, entry);
+                std::string resolved = joined;
+                ASSERT_TRUE(makeAbsolutePath(resolved)) << joined;
+                EXPECT_EQ(resolved, joined);
+            }
+        }
+    }
 }
 
 TEST(ModuleFilePath, IsTheFullPathOfTheRunningProgram) {

@@ -94,6 +94,48 @@ TEST(StandaloneBelow, NeedsNoCurrentDirectoryOrRefuses) {
     }
 }
 
+TEST(PlainRelativePath, OnlyWhatTheFullPathRulesLeaveAlone) {
+    struct Row {
+        const char* path;
+        bool plain;
+    } rows[] = {
+        {"ide", true},
+        {"cluster00001", true},
+        {"extra\\mods", true},
+        {"my mods\\v1.2", true},
+        {"a-b_c.d e", true},
+        {"Lp", true},
+        {"", false},
+        {".", false},
+        {"..\\up", false},
+        {"sub\\.\\x", false},
+        {"ide\\", false},
+        {"\\ide", false},
+        {"a\\\\b", false},
+        {"extra/mods", false},
+        {"ide ", false},
+        {"ide.", false},
+        {"a.\\b", false},
+        {" lead", false},
+        {"C:rel", false},
+        {"dir#1", false},
+        {"nul", false},
+        {"sub\\CON", false},
+        {"com1.txt", false},
+        {"Lpt9", false},
+        {"AUX\\x", false},
+        {"prn.d", false},
+        {"console", false},
+        {"caf\xc3\xa9", false},
+        {"tab\there", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(isPlainRelativePath(row.path), row.plain);
+    }
+    EXPECT_FALSE(isPlainRelativePath(std::string("a\0b", 3)));
+}
+
 TEST(EndsInBlankOrDot, OnlyTheLastCharacterCounts) {
     EXPECT_TRUE(endsInBlankOrDot("platform "));
     EXPECT_TRUE(endsInBlankOrDot("platform."));
