@@ -6,8 +6,8 @@
 #   ./bench.sh [--preset win32|win64] [bench.py arguments]
 #
 # --preset measures one of them only. The other arguments go to bench/bench.py (--rounds N,
-# --cases NAME,..., --no-calls, --json FILE, --launcher EXE). Not a test: it asserts nothing
-# about the times.
+# --cases NAME,..., --no-calls, --json FILE, --launcher EXE, --before EXE). Not a test: it
+# asserts nothing about the times.
 set -euo pipefail
 cd "$(dirname "$0")"
 
