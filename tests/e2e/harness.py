@@ -493,8 +493,9 @@ class Installation:
         values = _decode_fields(result.read_bytes())
         if "error" in values:
             message = "driver: " + values["error"].decode("utf-8", "replace")
-            raise (WineStartError if values["error"] == _CHILD_START_FAILURE
-                   else HarnessError)(message)
+            if values["error"] == _CHILD_START_FAILURE:
+                raise WineStartError(message + "; wine said:\n" + _wine_said(relay))
+            raise HarnessError(message)
         records = self._records()
         if len(records) > 1:
             raise HarnessError(f"more than one platform library ran: {records}")
@@ -523,7 +524,7 @@ def started_marker(result: Path) -> Path:
 def _missing_result(result: Path, relay: Path, status: int) -> HarnessError:
     """Why the driver left no result. Without even the file it makes first thing, and with an
     exit status of Wine's rather than its own, the driver's code never ran."""
-    said = relay.read_bytes().decode("utf-8", "replace")[-2000:]
+    said = _wine_said(relay)
     if started_marker(result).exists() or status in _DRIVER_EXIT_CODES:
         return HarnessError(f"the driver wrote no result (exit status {status}); wine said:\n"
                             + said)
@@ -531,11 +532,17 @@ def _missing_result(result: Path, relay: Path, status: int) -> HarnessError:
                           "wine said:\n" + said)
 
 
+def _wine_said(relay: Path) -> str:
+    return relay.read_bytes().decode("utf-8", "replace")[-2000:]
+
+
 def _run_driver(request: Path, result: Path, relay: Path, console: bool,
                 timeout: float) -> int:
     """Runs the driver once; its exit status (for console, through script)."""
     command = [config().wine, str(config().driver), win_path(request), win_path(result)]
-    env = wine_environment()
+    # Wine's errors only: when its start-up fails (as without the preloader, when the shared
+    # user data cannot be mapped), that line is all there is to tell why.
+    env = wine_environment(debug="-all,err+all")
     try:
         if console:
             # Wine gives a program a console only on a terminal; script supplies one. The
