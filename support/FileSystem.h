@@ -14,9 +14,9 @@ bool fileExists(const char* path);
 
 // Makes path absolute in place: '/' becomes '\\', and a relative path and its "." and ".."
 // segments are resolved against the current directory. A path, or an absolute form, that does
-// not fit in capacity bytes (at most the path limit), and a path that is not valid text in the process code page (bytes
-// that are no UTF-8 under the launcher's manifest), are refused (false) and path is left as it
-// was.
+// not fit in capacity bytes (at most the path limit), and a path that is not valid text in the
+// process code page (bytes that are no UTF-8 under the launcher's manifest), are refused (false)
+// and path is left as it was.
 bool makeAbsolutePath(std::string& path, std::size_t capacity = maxPathBytes);
 
 // Full path of the program's own executable file, however long it is.

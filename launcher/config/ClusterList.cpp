@@ -39,19 +39,26 @@ public:
 
 private:
     bool resolve(const std::string& path) {
-        // A relative entry that fits may pass the limit only once joined (x\..\x\.. below a
-        // long base directory).
-        if (standaloneBelow(baseDir, path, absolute) &&
-            (absolute.size() < maxPathBytes || path.size() >= maxPathBytes)) {
-            return (absolute.size() < maxPathBytes && isPlainRelativePath(path) &&
-                    baseJoinsAsWritten()) ||
-                   makeAbsolutePath(absolute, maxPathBytes);
+        if (!joinsAsText(path)) {
+            if (!inBase) {
+                inBase.emplace(directoryPath(baseDir).c_str());
+            }
+            absolute.assign(path);
+            return makeAbsolutePath(absolute, maxPathBytes);
         }
-        if (!inBase) {
-            inBase.emplace(directoryPath(baseDir).c_str());
+        // A plain entry's join is already its absolute form.
+        if (absolute.size() < maxPathBytes && isPlainRelativePath(path) && baseJoinsAsWritten()) {
+            return true;
         }
-        absolute.assign(path);
         return makeAbsolutePath(absolute, maxPathBytes);
+    }
+
+    // Whether path's place follows from its text below the base directory, then put into
+    // absolute: not when it depends on a current directory, nor when a relative entry that fits
+    // passes the limit only once joined (x\..\x\.. below a long base directory).
+    bool joinsAsText(const std::string& path) {
+        return standaloneBelow(baseDir, path, absolute) &&
+               (absolute.size() < maxPathBytes || path.size() >= maxPathBytes);
     }
 
     // Whether the system's rules leave the base directory as it is with a plain entry below it;
