@@ -18,8 +18,9 @@ if [ "${1:-}" = --preset ]; then
 fi
 
 tools/install-deps
-# The harness that bench.py imports lives in the source tree: no byte code there.
+# The launch toolkit that bench.py imports lives in the source tree: no byte code there.
 export PYTHONDONTWRITEBYTECODE=1
+export PYTHONPATH=$PWD/tools
 for preset in "${presets[@]}"; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j2 --target bench_programs >/dev/null

@@ -9,10 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 preset=win32
-loader=wine
 if [ "${1:-}" = --64 ]; then
     preset=win64
-    loader=/usr/lib/wine/wine64
 fi
 
 tools/install-deps
@@ -20,6 +18,9 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)" --target app demo_platform
 # The executable has the name the build tree was configured with (-DLAUNCHER_NAME).
 name=$(sed -n 's/^LAUNCHER_NAME:STRING=//p' "build/$preset/CMakeCache.txt")
+# The Wine loader of the architecture, as the preset's toolchain file names it.
+loader=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["wine"])' \
+    "build/$preset/tests/e2e/e2e-config.json")
 sample=build/$preset/sample
 rm -rf "$sample"
 cmake --install "build/$preset" --prefix "$sample" >/dev/null

@@ -41,10 +41,8 @@ from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Dict, List, Optional
 
-HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
-import harness  # noqa: E402
-from harness import parse_record, win_path, wine_environment  # noqa: E402
+import launchkit
+from launchkit import parse_record, win_path, wine_environment
 
 APP = "myapp"
 
@@ -79,8 +77,8 @@ CASES = [
 
 @dataclass
 class Config:
-    """The pieces of one build tree, as the end-to-end harness knows them, with the benchmark's
-    own Wine prefix and work directory beside them."""
+    """The pieces of one build tree, as the launch toolkit and bench/bench-config.json of the
+    build tree know them, with the benchmark's own Wine prefix and work directory beside them."""
     launcher: Path
     floor: Path
     runner: Path
@@ -94,11 +92,14 @@ class Config:
 
 
 def load_config(launcher: Optional[Path]) -> Config:
-    built = harness.config()
+    built = launchkit.config()
     # A prefix of its own: the relay settings of the call counts must not reach the tests'.
     bench_dir = built.build_dir / "bench"
-    return Config(launcher=launcher or built.launcher, floor=built.floor, runner=built.runner,
-                  null_platform=built.null_platform, recording_platform=built.fixture("cdecl"),
+    programs = {key: Path(value) for key, value in json.loads(
+        (bench_dir / "bench-config.json").read_text(encoding="utf-8")).items()}
+    return Config(launcher=launcher or built.launcher, floor=programs["floor"],
+                  runner=programs["runner"], null_platform=programs["null_platform"],
+                  recording_platform=built.fixture("cdecl"),
                   platform_library=built.platform_library, work_dir=bench_dir / "work",
                   wineprefix=bench_dir / "wineprefix", wine=built.wine,
                   architecture=built.architecture)

@@ -1,82 +1,168 @@
-"""Cluster paths resolved as the launcher did when it made the base directory current for each
-entry: a table of entries run through that launcher (built from commit ab0e853 into
-build/.../reference) and the current one side by side, under several base and start
-directories. The clusters value must be the same in every row."""
+"""Cluster paths resolved against the base directory: a table of entries, each with the
+absolute path it must give (or none, when it is refused), under several base and start
+directories. Every entry goes into the cluster file; those without ";" go into
+"extra_clusters=" too. The answers are those of the launcher that made the base directory
+current for each entry and let Windows resolve it there."""
 
 import os
 import shutil
 import unittest
+from dataclasses import dataclass
 from typing import Callable, Dict, List, Optional, Tuple
 
-from harness import Installation, LaunchTestCase, config, value_after, win_path
-from test_paths import mapped_drive
+from harness import LaunchTestCase, value_after
+from launchkit import Installation, config, mapped_drive, win_path
 
-REFERENCE = config().build_dir / "reference" / "app.exe"
-
-# Each entry: a name and a function of the base directory's Windows path that gives the entry
-# (a fixed text for most, a length for results of an exact size). Every entry goes into the
-# cluster file; those without ";" go into "extra_clusters=" too.
-Entry = Tuple[str, Callable[[str], bytes]]
+# What an absolute result may hold: the 260-byte path buffer less its terminator.
+PATH_LIMIT = 259
 
 
-def fixed(text) -> Callable[[str], bytes]:
+@dataclass(frozen=True)
+class Place:
+    """The base directory of one launch: as the entries see it (base, "Q:" at a drive root),
+    as it is made current (current, "Q:\\" there), and its drive."""
+    base: str
+
+    @property
+    def current(self) -> str:
+        return self.base + "\\" if len(self.base) == 2 else self.base
+
+    @property
+    def drive(self) -> str:
+        return self.base[:2]
+
+    @property
+    def parent(self) -> str:
+        return self.current if len(self.base) == 2 else self.base.rsplit("\\", 1)[0]
+
+
+def join(directory: str, rel: bytes) -> bytes:
+    return directory.rstrip("\\").encode("utf-8") + b"\\" + rel
+
+
+def fixed(text) -> Callable[[Place], bytes]:
     value = text.encode("utf-8") if isinstance(text, str) else text
-    return lambda base: value
+    return lambda place: value
 
 
-def relative_result_of(size: int) -> Callable[[str], bytes]:
-    """A relative entry whose absolute form below base has size bytes (or more, when base is
-    that long already)."""
-    return lambda base: b"r" * max(1, size - len(base.encode("utf-8")) - 1)
+def relative_result_of(size: int) -> Callable[[Place], bytes]:
+    """A relative entry whose absolute form below the base has size bytes (or more, when the
+    base is that long already)."""
+    return lambda place: b"r" * max(1, size - len(place.base.encode("utf-8")) - 1)
+
+
+def below_base(rel) -> Callable[[Place], Optional[bytes]]:
+    rel = rel.encode("utf-8") if isinstance(rel, str) else rel
+    return lambda place: join(place.current, rel) if rel else place.current.encode("utf-8")
+
+
+def below_parent(rel: str) -> Callable[[Place], Optional[bytes]]:
+    return lambda place: join(place.parent, rel.encode("utf-8"))
+
+
+def below_drive_root(rel: str) -> Callable[[Place], Optional[bytes]]:
+    return lambda place: join(place.drive, rel.encode("utf-8"))
+
+
+def below_drive_z(rel: str) -> Callable[[Place], Optional[bytes]]:
+    """Drive Z's current directory: the base where it lies on Z, else Z's root."""
+    return lambda place: join(place.current if place.drive == "Z:" else "Z:", rel.encode())
+
+
+def sized_below_base(size: int) -> Callable[[Place], Optional[bytes]]:
+    entry = relative_result_of(size)
+    return lambda place: join(place.current, entry(place))
+
+
+# An answer that does not depend on the base directory.
+result = fixed
+
+
+def refused(place: Place) -> Optional[bytes]:
+    return None
+
+
+@dataclass(frozen=True)
+class Entry:
+    name: str
+    entry: Callable[[Place], bytes]
+    # The absolute path, before the length limit; None: refused whatever its length.
+    expected: Callable[[Place], Optional[bytes]]
+    # The same entry as a piece of "extra_clusters=", where it differs.
+    expected_extra: Optional[Callable[[Place], Optional[bytes]]] = None
 
 
 ENTRIES: List[Entry] = [
-    ("relative", fixed("ide")),
-    ("relative, two levels", fixed("extra/mods")),
-    ("parent", fixed("..\\up")),
-    ("parent chain above the root", fixed("a\\" + "..\\" * 40 + "top")),
-    ("dot", fixed(".")),
-    ("dot inside", fixed("sub\\.\\x\\.")),
-    ("trailing backslash", fixed("ide\\")),
-    ("trailing slash", fixed("ide/")),
-    ("doubled separators", fixed("a\\\\b//c")),
-    ("forward slashes", fixed("a/b/../c")),
-    ("trailing blanks", fixed("ide  ")),
-    ("trailing dots", fixed("ide..")),
-    ("trailing blanks and dots", fixed("ide . .")),
-    ("blank and dot in the middle", fixed("a. \\b")),
-    ("rooted", fixed("\\rooted\\x")),
-    ("rooted with a slash", fixed("/rooted/y")),
-    ("drive-relative, drive C", fixed("C:rel")),
-    ("drive-relative, drive Z", fixed("Z:rel\\..\\z")),
-    ("drive-relative, drive Y (none)", fixed("Y:rel")),
-    ("drive only", fixed("C:")),
-    ("drive-absolute", fixed("C:\\abs\\x")),
-    ("drive-absolute with slashes and dots", fixed("c:/abs/./y/../z")),
-    ("UNC", fixed("\\\\server\\share\\x")),
-    ("UNC with slashes, above the share", fixed("//server/share/../../y")),
-    ("long-path prefix", fixed("\\\\?\\C:\\long\\x")),
-    ("device namespace", fixed("\\\\.\\pipe\\x")),
-    ("device name", fixed("nul")),
-    ("device name below a folder", fixed("sub\\con")),
-    ("device name with an extension", fixed("COM1.txt")),
-    ("hash inside", fixed("dir#1")),
-    ("plain, with inner blanks, dots, dashes and digits", fixed("my mods\\v1.2\\a-b_3")),
-    ("beginning like a device name", fixed("Console\\lpt")),
-    ("leading blank", fixed(" lead")),
-    ("non-ASCII", fixed("モジュール\\é")),
-    ("invalid UTF-8", fixed(b"bad\xff\xfe")),
-    ("cut UTF-8 sequence", fixed(b"cut\xc3")),
-    ("overlong UTF-8", fixed(b"over\xc0\xaflong")),
-    ("result of 258 bytes", relative_result_of(258)),
-    ("result of 259 bytes", relative_result_of(259)),
-    ("result of 260 bytes", relative_result_of(260)),
-    ("result of 261 bytes", relative_result_of(261)),
-    ("absolute of 259 bytes", fixed("C:\\" + "a" * 256)),
-    ("absolute of 260 bytes", fixed("C:\\" + "a" * 257)),
-    ("entry of 259 bytes resolving short", fixed("x\\..\\" * 51 + "abcd")),
-    ("entry of 260 bytes resolving short", fixed("x\\..\\" * 51 + "abcde")),
+    Entry("relative", fixed("ide"), below_base("ide")),
+    Entry("relative, two levels", fixed("extra/mods"), below_base("extra\\mods")),
+    Entry("parent", fixed("..\\up"), below_parent("up")),
+    Entry("parent chain above the root", fixed("a\\" + "..\\" * 40 + "top"),
+          below_drive_root("top")),
+    Entry("dot", fixed("."), below_base("")),
+    Entry("dot inside", fixed("sub\\.\\x\\."), below_base("sub\\x")),
+    Entry("trailing backslash", fixed("ide\\"), below_base("ide\\")),
+    Entry("trailing slash", fixed("ide/"), below_base("ide\\")),
+    Entry("doubled separators", fixed("a\\\\b//c"), below_base("a\\b\\c")),
+    Entry("forward slashes", fixed("a/b/../c"), below_base("a\\c")),
+    Entry("trailing blanks", fixed("ide  "), below_base("ide")),
+    Entry("trailing dots", fixed("ide.."), below_base("ide")),
+    Entry("trailing blanks and dots", fixed("ide . ."), below_base("ide")),
+    Entry("blank and dot in the middle", fixed("a. \\b"), below_base("a. \\b")),
+    Entry("rooted", fixed("\\rooted\\x"), below_drive_root("rooted\\x")),
+    Entry("rooted with a slash", fixed("/rooted/y"), below_drive_root("rooted\\y")),
+    Entry("drive-relative, drive C", fixed("C:rel"), result("C:\\rel")),
+    Entry("drive-relative, drive Z", fixed("Z:rel\\..\\z"), below_drive_z("z")),
+    Entry("drive-relative, drive Y (none)", fixed("Y:rel"), result("Y:\\rel")),
+    Entry("drive only", fixed("C:"), result("C:\\")),
+    Entry("drive-absolute", fixed("C:\\abs\\x"), result("C:\\abs\\x")),
+    Entry("drive-absolute with slashes and dots", fixed("c:/abs/./y/../z"),
+          result("c:\\abs\\z")),
+    Entry("UNC", fixed("\\\\server\\share\\x"), result("\\\\server\\share\\x")),
+    Entry("UNC with slashes, above the share", fixed("//server/share/../../y"),
+          result("\\\\server\\share\\y")),
+    Entry("long-path prefix", fixed("\\\\?\\C:\\long\\x"), result("\\\\?\\C:\\long\\x")),
+    Entry("device namespace", fixed("\\\\.\\pipe\\x"), result("\\\\.\\pipe\\x")),
+    Entry("device name", fixed("nul"), result("\\\\.\\nul")),
+    Entry("device name below a folder", fixed("sub\\con"), result("\\\\.\\con")),
+    Entry("device name with an extension", fixed("COM1.txt"), result("\\\\.\\COM1")),
+    Entry("hash inside", fixed("dir#1"), below_base("dir#1")),
+    Entry("plain, with inner blanks, dots, dashes and digits", fixed("my mods\\v1.2\\a-b_3"),
+          below_base("my mods\\v1.2\\a-b_3")),
+    Entry("beginning like a device name", fixed("Console\\lpt"), below_base("Console\\lpt")),
+    # A piece of the extra clusters keeps its leading blank.
+    Entry("leading blank", fixed(" lead"), below_base("lead"), below_base(" lead")),
+    Entry("non-ASCII", fixed("モジュール\\é"), below_base("モジュール\\é")),
+    Entry("invalid UTF-8", fixed(b"bad\xff\xfe"), refused),
+    Entry("cut UTF-8 sequence", fixed(b"cut\xc3"), refused),
+    Entry("overlong UTF-8", fixed(b"over\xc0\xaflong"), refused),
+    Entry("result of 258 bytes", relative_result_of(258), sized_below_base(258)),
+    Entry("result of 259 bytes", relative_result_of(259), sized_below_base(259)),
+    Entry("result of 260 bytes", relative_result_of(260), sized_below_base(260)),
+    Entry("result of 261 bytes", relative_result_of(261), sized_below_base(261)),
+    Entry("absolute of 259 bytes", fixed("C:\\" + "a" * 256), result("C:\\" + "a" * 256)),
+    Entry("absolute of 260 bytes", fixed("C:\\" + "a" * 257), result("C:\\" + "a" * 257)),
+    Entry("entry of 259 bytes resolving short", fixed("x\\..\\" * 51 + "abcd"),
+          below_base("abcd")),
+    Entry("entry of 260 bytes resolving short", fixed("x\\..\\" * 51 + "abcde"), refused),
 ]
+
+
+def within_limit(path: Optional[bytes]) -> Optional[bytes]:
+    return path if path is not None and len(path) <= PATH_LIMIT else None
+
+
+def expected_resolutions(place: Place) -> List[Tuple[str, bytes, Optional[bytes]]]:
+    """(row name, entry, absolute path or None) in the order the launcher adds them: the
+    cluster file's entries, then the extra clusters."""
+    # The cluster file's reader skips leading blanks before the entry reaches the resolver.
+    rows = [(row.name, row.entry(place).lstrip(b" \t"), within_limit(row.expected(place)))
+            for row in ENTRIES]
+    for row in ENTRIES:
+        entry = row.entry(place)
+        if b";" not in entry:
+            expected = row.expected_extra or row.expected
+            rows.append((row.name + " (extra)", entry, within_limit(expected(place))))
+    return rows
 
 
 def relocate_below(tree: Installation, parent: str, dirname: str) -> None:
@@ -84,12 +170,12 @@ def relocate_below(tree: Installation, parent: str, dirname: str) -> None:
     tree.relocate(parent + "/" + dirname)
 
 
-def cluster_file(base: str) -> bytes:
-    return b"".join(make(base) + b"\n" for _, make in ENTRIES)
+def cluster_file(place: Place) -> bytes:
+    return b"".join(row.entry(place) + b"\n" for row in ENTRIES)
 
 
-def extra_clusters(base: str) -> bytes:
-    pieces = [make(base) for _, make in ENTRIES]
+def extra_clusters(place: Place) -> bytes:
+    pieces = [row.entry(place) for row in ENTRIES]
     return b"extra_clusters=" + b";".join(p for p in pieces if b";" not in p) + b"\n"
 
 
@@ -104,37 +190,25 @@ def resolutions(trace: bytes) -> List[Tuple[bytes, Optional[bytes]]]:
     return [tuple(pair) for pair in pairs]
 
 
-@unittest.skipUnless(config().architecture == "x86", "the reference launcher is a 32-bit program")
-@unittest.skipUnless(REFERENCE.exists(), f"no reference launcher at {REFERENCE}")
-class ClusterPathEquivalenceTests(LaunchTestCase):
-    def compare(self, tree: Installation, base: str, start: str) -> None:
-        """Runs both launchers from start and compares their clusters, entry by entry."""
-        tree.write("etc/myapp.clusters", cluster_file(base))
-        tree.write("etc/myapp.conf", extra_clusters(base))
+class ClusterPathTableTests(LaunchTestCase):
+    def check(self, tree: Installation, base: str, start: str) -> None:
+        """Launches from start and compares each entry's resolution with the table's."""
+        place = Place(base)
+        tree.write("etc/myapp.clusters", cluster_file(place))
+        tree.write("etc/myapp.conf", extra_clusters(place))
         trace = tree.root / "trace.txt"
-        results = {}
-        for which, directory in (("reference", "reference"), ("current", "bin")):
-            result = tree.launch(["--trace", win_path(trace)], cwd=start, trace=trace,
-                                 program=f"{base}\\{directory}\\myapp.exe")
-            self.assertEqual(result.exit_code, 0, which)
-            results[which] = result
-        old, new = (results[which] for which in ("reference", "current"))
-        names = [name for name, _ in ENTRIES]
-        names += [name + " (extra)" for name, make in ENTRIES if b";" not in make(base)]
-        old_pairs, new_pairs = resolutions(old.trace), resolutions(new.trace)
-        self.assertEqual(len(old_pairs), len(names))
-        for name, old_pair, new_pair in zip(names, old_pairs, new_pairs):
+        result = tree.launch(["--trace", win_path(trace)], cwd=start, trace=trace,
+                             program=f"{base}\\bin\\myapp.exe")
+        self.assertEqual(result.exit_code, 0)
+        expected = expected_resolutions(place)
+        actual = resolutions(result.trace)
+        self.assertEqual(len(actual), len(expected))
+        for (name, entry, path), pair in zip(expected, actual):
             with self.subTest(entry=name):
-                self.assertEqual(new_pair, old_pair)
-        self.assertEqual(value_after(new.record.argv, b"--clusters"),
-                         value_after(old.record.argv, b"--clusters"))
-        self.assertEqual(new.record.cwd, old.record.cwd)
-
-    def installation(self, **kwargs) -> Installation:
-        tree = super().installation(**kwargs)
-        (tree.base / "reference").mkdir()
-        shutil.copyfile(REFERENCE, tree.base / "reference" / "myapp.exe")
-        return tree
+                self.assertEqual(pair, (entry, path))
+        clusters = b";".join(path for _, _, path in expected if path is not None)
+        self.assertEqual(value_after(result.record.argv, b"--clusters"), clusters)
+        self.assertEqual(result.record.cwd, place.current.encode("utf-8"))
 
     def other_drive_start(self) -> str:
         """A start directory on drive C: (the prefix's drive_c)."""
@@ -162,17 +236,17 @@ class ClusterPathEquivalenceTests(LaunchTestCase):
             for start_name, start in (("same drive", win_path(tree.start)),
                                       ("other drive", self.other_drive_start())):
                 with self.subTest(base=base_name, start=start_name):
-                    self.compare(tree, base, start)
+                    self.check(tree, base, start)
 
     def test_base_directory_at_a_drive_root(self):
         # From a start directory on another drive, or at the root of the base's own drive, the
-        # drive's current directory is its root, so the old resolution was right there too.
+        # drive's current directory is its root.
         tree = self.installation()
         with mapped_drive(tree.base) as drive:
             for start_name, start in (("drive root", drive + "\\"),
                                       ("other drive", win_path(tree.start))):
                 with self.subTest(start=start_name):
-                    self.compare(tree, drive, start)
+                    self.check(tree, drive, start)
 
 
 if __name__ == "__main__":

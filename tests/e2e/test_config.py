@@ -5,7 +5,8 @@ import getpass
 import os
 import unittest
 
-from harness import LaunchTestCase, config, value_after, win_path
+from harness import LaunchTestCase, value_after
+from launchkit import config, win_path
 
 NO_SUCH_FILE = b" [^\\n]+ \\(2\\)"
 

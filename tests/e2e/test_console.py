@@ -5,7 +5,8 @@ console mode it runs on a pseudo-terminal and so has a console of its own."""
 import re
 import unittest
 
-from harness import DRIVER_PID, LaunchTestCase, user_dir_argument, win_path
+from harness import LaunchTestCase, user_dir_argument
+from launchkit import DRIVER_PID, win_path
 
 NOTICE = ("\n\nThe launcher has determined that the parent process has a console and will reuse "
           "it for its own console output.\n"

@@ -4,7 +4,8 @@ import shutil
 import subprocess
 import unittest
 
-from harness import HELP_TEXT, Installation, config, user_dir_argument, win_path
+from harness import HELP_TEXT, user_dir_argument
+from launchkit import Installation, config, win_path
 
 
 def expected_report(argv, cwd: str) -> str:

@@ -1,4 +1,4 @@
-"""The harness's own rule for launches that Wine failed to start: only those are tried again, a
+"""The launch toolkit's own rule for launches that Wine failed to start: only those are tried again, a
 bounded number of times and saying so; a launch whose driver ran is reported as it ended."""
 
 import contextlib
@@ -8,8 +8,9 @@ import unittest
 from pathlib import Path
 from unittest import mock
 
-import harness
-from harness import HarnessError, Installation, WineStartError
+import launchkit.buildtree
+import launchkit.launch
+from launchkit import START_ATTEMPTS, HarnessError, Installation, WineStartError, started_marker
 
 
 def leave_nothing(result: Path) -> None:
@@ -17,7 +18,7 @@ def leave_nothing(result: Path) -> None:
 
 
 def leave_started_marker(result: Path) -> None:
-    harness.started_marker(result).write_bytes(b"")
+    started_marker(result).write_bytes(b"")
 
 
 def report(error: bytes):
@@ -43,7 +44,7 @@ class RetryTests(unittest.TestCase):
             return status
 
         printed = io.StringIO()
-        with mock.patch.object(harness, "_run_driver", run), \
+        with mock.patch.object(launchkit.launch, "_run_driver", run), \
                 contextlib.redirect_stderr(printed), \
                 self.assertRaises(HarnessError) as caught:
             self.tree.launch()
@@ -52,14 +53,14 @@ class RetryTests(unittest.TestCase):
     def test_only_launches_wine_did_not_start_are_tried_again(self):
         # (what the driver's run leaves, its exit status, error type, runs)
         rows = [
-            ("nothing, Wine's status", leave_nothing, 1, WineStartError, harness.START_ATTEMPTS),
+            ("nothing, Wine's status", leave_nothing, 1, WineStartError, START_ATTEMPTS),
             ("nothing, killed by a signal", leave_nothing, -9, WineStartError,
-             harness.START_ATTEMPTS),
+             START_ATTEMPTS),
             ("nothing, the driver's own status", leave_nothing, 3, HarnessError, 1),
             ("the marker of a started driver", leave_started_marker, 1, HarnessError, 1),
             ("a report of Wine's failure to start the launcher",
              report(b"CreateProcessW failed with error 1359"), 0, WineStartError,
-             harness.START_ATTEMPTS),
+             START_ATTEMPTS),
             ("a report of another failure", report(b"CreateProcessW failed with error 2"), 0,
              HarnessError, 1),
         ]
@@ -74,13 +75,14 @@ class RetryTests(unittest.TestCase):
 
     def test_wine_without_the_driver_program_is_a_start_failure(self):
         # The real loader, asked for a program that is not there, ends before any driver code.
-        missing = dataclasses.replace(harness.config(), driver=self.tree.root / "missing.exe")
+        missing = dataclasses.replace(launchkit.buildtree.config(),
+                                      driver=self.tree.root / "missing.exe")
         printed = io.StringIO()
-        with mock.patch.object(harness, "_config", missing), \
+        with mock.patch.object(launchkit.buildtree, "_config", missing), \
                 contextlib.redirect_stderr(printed), \
                 self.assertRaisesRegex(WineStartError, "before the driver ran"):
             self.tree.launch()
-        self.assertEqual(printed.getvalue().count("trying again"), harness.START_ATTEMPTS - 1)
+        self.assertEqual(printed.getvalue().count("trying again"), START_ATTEMPTS - 1)
 
 
 if __name__ == "__main__":

@@ -10,8 +10,8 @@ import struct
 import unittest
 from pathlib import Path
 
-from harness import (HarnessError, Installation, LaunchTestCase, config, user_dir_argument,
-                     value_after, win_path)
+from harness import LaunchTestCase, user_dir_argument, value_after
+from launchkit import HarnessError, Installation, config, win_path
 
 BAD_EXE_FORMAT = b" .+ \\(193\\)"
 ARCHITECTURE_NAMES = {"x86": b"32-bit Windows (x86)", "x86_64": b"64-bit Windows (x86-64)"}

@@ -5,8 +5,8 @@ import re
 import shutil
 import unittest
 
-from harness import (HELP_TEXT, Installation, LaunchTestCase, build_launcher, config,
-                     user_dir_argument, win_path)
+from harness import HELP_TEXT, LaunchTestCase, user_dir_argument
+from launchkit import Installation, build_launcher, config, win_path
 
 
 def byte_offset_in_character(text: str, index: int) -> int:
@@ -181,11 +181,15 @@ class TraceFileTests(LaunchTestCase):
         alone; while tracing they are all there, in their places."""
         result = self.launch_with_old_trace([None])
         lines = result.trace.decode("utf-8").split("\r\n")
-        names = ["GetACP()", "GetConsoleCP()", "GetThreadLocale()", "GetUserDefaultLCID()",
-                 "GetSystemDefaultLCID()"]
+        # The code pages the process has, then those its locales give.
+        labels = ["ANSI code page per GetACP()              : ",
+                  "ANSI code page per GetConsoleCP()        : ",
+                  "ANSI code page for GetThreadLocale()     : ",
+                  "ANSI code page for GetUserDefaultLCID()  : ",
+                  "ANSI code page for GetSystemDefaultLCID(): "]
         start = next(i for i, line in enumerate(lines) if line.startswith("Application name:"))
-        for line, name in zip(lines[start + 1:start + 6], names):
-            self.assertRegex(line, r"\AANSI code page (per|for) " + re.escape(name) + r" *: \d+\Z")
+        for line, label in zip(lines[start + 1:start + 6], labels):
+            self.assertRegex(line, r"\A" + re.escape(label) + r"\d+\Z")
         self.assertTrue(lines[start + 6].startswith("Base dir: "), lines[start + 6])
         platform = f'Dir "{win_path(result.record.platform_dir)}" exists'
         changing = next(i for i, line in enumerate(lines) if line.startswith("Changing current"))

@@ -1,34 +1,12 @@
 """End-to-end tests of where paths lead: an installation directly below a drive's root, and the
 user directory through which the user's configuration file is read."""
 
-import contextlib
 import os
 import shutil
-import string
 import unittest
-from pathlib import Path
-from typing import Iterator
 
-from harness import LaunchTestCase, config, value_after, win_path
-
-
-@contextlib.contextmanager
-def mapped_drive(target: Path) -> Iterator[str]:
-    """Makes a free drive letter of the prefix name target for the block and yields it ("Q:").
-    The link is made atomically, so test processes that run side by side never share one."""
-    devices = config().wineprefix / "dosdevices"
-    for letter in string.ascii_lowercase[12:25]:
-        link = devices / f"{letter}:"
-        try:
-            os.symlink(target, link)
-        except FileExistsError:
-            continue
-        try:
-            yield f"{letter.upper()}:"
-        finally:
-            link.unlink()
-        return
-    raise RuntimeError("no free drive letter in the prefix")
+from harness import LaunchTestCase, value_after
+from launchkit import config, mapped_drive, win_path
 
 
 def trace_has_line(trace: bytes, line: bytes) -> bool:
