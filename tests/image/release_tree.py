@@ -2,9 +2,8 @@
 
 In RELEASE_DIR: a throw-away code-signing certificate (signer.p12, its certificate cert.pem),
 and a build tree `tree` configured as a packager would, without tests, built and packaged
-(tree/packages). The tests read what this leaves; run it first (a ctest fixture does).
-
-Environment: RELEASE_DIR, SOURCE_DIR, CMAKE_COMMAND, CMAKE_GENERATOR, TOOLCHAIN_FILE.
+(tree/packages). The tests read what this leaves; run it first (a ctest fixture does, for
+the modules that name it in SETUP). Settings: imageconfig.
 """
 
 import os
@@ -12,6 +11,8 @@ import shutil
 import subprocess
 import sys
 from pathlib import Path
+
+import imageconfig
 
 NAME = "mytool"
 PASSWORD = "throw-away password"
@@ -47,17 +48,16 @@ def make_certificate(directory: Path):
 
 
 def main():
-    env = os.environ
-    release = Path(env["RELEASE_DIR"])
+    release = imageconfig.RELEASE_DIR
     shutil.rmtree(release, ignore_errors=True)
     release.mkdir(parents=True)
     make_certificate(release)
     tree = release / "tree"
     settings = dict(SETTINGS, LAUNCHER_SIGN_PKCS12=str(release / "signer.p12"))
-    cmake = env["CMAKE_COMMAND"]
+    cmake = imageconfig.CMAKE
     subprocess.run(
-        [cmake, "-S", env["SOURCE_DIR"], "-B", str(tree), "-G", env["CMAKE_GENERATOR"],
-         "-DCMAKE_TOOLCHAIN_FILE=" + env["TOOLCHAIN_FILE"], "-DCMAKE_BUILD_TYPE=Release",
+        [cmake, "-S", imageconfig.SOURCE_DIR, "-B", str(tree), "-G", imageconfig.GENERATOR,
+         "-DCMAKE_TOOLCHAIN_FILE=" + imageconfig.TOOLCHAIN_FILE, "-DCMAKE_BUILD_TYPE=Release",
          "-DLAUNCHER_BUILD_TESTS=OFF"]
         + ["-D%s=%s" % item for item in settings.items()],
         check=True, stdout=subprocess.DEVNULL,

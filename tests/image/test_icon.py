@@ -1,7 +1,7 @@
 """Checks the committed icon against its generator and the check of packagers' icons.
 
-Environment: SOURCE_DIR (the source tree), CMAKE_COMMAND, and for the configure cases
-TOOLCHAIN_FILE (the cross toolchain file).
+Settings: the source tree, CMake and, for the configure cases, the cross toolchain file
+(imageconfig).
 """
 
 import os
@@ -13,8 +13,10 @@ import tempfile
 import unittest
 import zlib
 
-SOURCE_DIR = os.environ["SOURCE_DIR"]
-CMAKE = os.environ.get("CMAKE_COMMAND", "cmake")
+import imageconfig
+
+SOURCE_DIR = imageconfig.SOURCE_DIR
+CMAKE = imageconfig.CMAKE
 TEAM_ICON = os.path.join(SOURCE_DIR, "resources", "app.ico")
 CHECK_SCRIPT = os.path.join(SOURCE_DIR, "resources", "CheckIcon.cmake")
 
@@ -147,7 +149,7 @@ class PreviewTest(unittest.TestCase):
     ]
 
     def test_previews(self):
-        python = os.environ.get("PREVIEW_PYTHON")
+        python = imageconfig.PREVIEW_PYTHON
         if not python:
             self.skipTest("no system Python with python3-pil")
         script = os.path.join(SOURCE_DIR, "resources", "preview_icon.py")
@@ -174,7 +176,7 @@ class BrandingConfigureTest(unittest.TestCase):
     def configure(self, scratch, *settings):
         return subprocess.run(
             [CMAKE, "-S", SOURCE_DIR, "-B", os.path.join(scratch, "build"),
-             "-DCMAKE_TOOLCHAIN_FILE=" + os.environ["TOOLCHAIN_FILE"],
+             "-DCMAKE_TOOLCHAIN_FILE=" + imageconfig.TOOLCHAIN_FILE,
              "-DLAUNCHER_BUILD_TESTS=OFF", *settings],
             capture_output=True,
             text=True,

@@ -11,6 +11,7 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 from dataclasses import dataclass
 
+import imageconfig
 import peimage
 
 ENGLISH_US = 0x0409
@@ -41,7 +42,7 @@ ARCHITECTURES = {
     "x86_64": Architecture(peimage.PE32_PLUS_MAGIC, peimage.ARCHITECTURE_MACHINES["x86_64"],
                            peimage.DLLCHARACTERISTICS_HIGH_ENTROPY_VA, "amd64"),
 }
-ARCHITECTURE = ARCHITECTURES[os.environ["ARCHITECTURE"]]
+ARCHITECTURE = ARCHITECTURES[imageconfig.ARCHITECTURE]
 
 # 3,029 bytes with the default identity name "app.exe" and the architecture "x86".
 DEFAULT_MANIFEST_SIZE = 3029 - len("x86") + len(ARCHITECTURE.manifest_name)
@@ -63,7 +64,7 @@ SUPPORTED_OS = [
 
 
 def load_image():
-    with open(os.environ["IMAGE_EXE"], "rb") as exe:
+    with open(imageconfig.IMAGE_EXE, "rb") as exe:
         return peimage.PeImage(exe.read())
 
 
@@ -108,8 +109,8 @@ class ResourcesTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.resources = load_image().resources()
-        cls.name = os.environ["LAUNCHER_NAME"]
-        with open(os.environ["LAUNCHER_ICON"], "rb") as icon:
+        cls.name = imageconfig.LAUNCHER_NAME
+        with open(imageconfig.LAUNCHER_ICON, "rb") as icon:
             cls.icon_images = peimage.ico_file_images(icon.read())
 
     def resource(self, kind, identifier):
@@ -241,8 +242,8 @@ class ResourcesTest(unittest.TestCase):
 
 class TeamIconTest(unittest.TestCase):
     def test_team_icon_images_have_their_fixed_forms(self):
-        icon = os.path.realpath(os.environ["LAUNCHER_ICON"])
-        if icon != os.path.realpath(os.environ["TEAM_ICON"]):
+        icon = os.path.realpath(imageconfig.LAUNCHER_ICON)
+        if icon != os.path.realpath(imageconfig.TEAM_ICON):
             self.skipTest("built with another icon")
         resources = load_image().resources()
         for number, (width, height, bits, size) in enumerate(TEAM_ICON_IMAGES, start=1):

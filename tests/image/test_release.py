@@ -1,8 +1,7 @@
 """Checks the release layout: `cmake --install`, its components, and the ZIP archives of CPack.
 
-Environment: BUILD_DIR (the build tree), SOURCE_DIR, CMAKE_COMMAND, CPACK_COMMAND, IMAGE_EXE,
-LAUNCHER_NAME, ARCHITECTURE, PLATFORM_LIBRARY and WINDOWS_NAME (win32 or win64, which names the
-archive).
+Settings: the build tree and its launcher, CMake and CPack, the launcher's name, architecture,
+platform library and Windows name (win32 or win64, which names the archive): imageconfig.
 """
 
 import os
@@ -14,12 +13,13 @@ import unittest
 import zipfile
 from pathlib import Path
 
+import imageconfig
 import peimage
 
-BUILD_DIR = Path(os.environ.get("BUILD_DIR", "."))
-WINDOWS_NAME = os.environ.get("WINDOWS_NAME", "win32")
-SAMPLE_FILES = ["etc/{}.clusters", "etc/{}.conf", "platform/lib/" + os.environ.get(
-    "PLATFORM_LIBRARY", "qvexec.dll"), "demo/README.txt"]
+BUILD_DIR = imageconfig.BUILD_DIR
+WINDOWS_NAME = imageconfig.WINDOWS_NAME
+SAMPLE_FILES = ["etc/{}.clusters", "etc/{}.conf", "platform/lib/" + imageconfig.PLATFORM_LIBRARY,
+                "demo/README.txt"]
 LAUNCHER_FILES = ["bin/{}.exe", "packaging.md", "error-dialog.png"]
 
 
@@ -33,7 +33,7 @@ def files_below(top):
 def cpack(config, output_dir, *options):
     """Runs CPack on a configuration of the build tree, its packages going to output_dir."""
     subprocess.run(
-        [os.environ["CPACK_COMMAND"], "--config", str(BUILD_DIR / config), *options,
+        [imageconfig.CPACK, "--config", str(BUILD_DIR / config), *options,
          "-B", str(output_dir), "-D", "CPACK_OUTPUT_FILE_PREFIX=%s" % output_dir],
         check=True, stdout=subprocess.DEVNULL,
     )
@@ -43,8 +43,8 @@ def cpack(config, output_dir, *options):
 class ReleaseLayoutTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.name = os.environ["LAUNCHER_NAME"]
-        cls.built_exe = Path(os.environ["IMAGE_EXE"]).read_bytes()
+        cls.name = imageconfig.LAUNCHER_NAME
+        cls.built_exe = Path(imageconfig.IMAGE_EXE).read_bytes()
         cls.launcher_files = [path.format(cls.name) for path in LAUNCHER_FILES]
         cls.sample_files = [path.format(cls.name) for path in SAMPLE_FILES]
 
@@ -54,7 +54,7 @@ class ReleaseLayoutTest(unittest.TestCase):
             exe = Path(prefix, "bin", self.name + ".exe").read_bytes()
             self.assertTrue(exe == self.built_exe, "installed executable is not the built one")
         # Every program and library of the installation is of the launcher's architecture.
-        machine = peimage.ARCHITECTURE_MACHINES[os.environ["ARCHITECTURE"]]
+        machine = peimage.ARCHITECTURE_MACHINES[imageconfig.ARCHITECTURE]
         for path in expected:
             if path.endswith((".exe", ".dll")):
                 with self.subTest(path):
@@ -62,7 +62,7 @@ class ReleaseLayoutTest(unittest.TestCase):
                                      machine)
 
     def install(self, prefix, *options):
-        command = [os.environ["CMAKE_COMMAND"], "--install", str(BUILD_DIR), *options]
+        command = [imageconfig.CMAKE, "--install", str(BUILD_DIR), *options]
         if prefix is not None:
             command += ["--prefix", str(prefix)]
         subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
@@ -103,12 +103,14 @@ class ReleaseLayoutTest(unittest.TestCase):
                 self.assertTrue(exe == self.built_exe, "archived executable is not the built one")
 
 
+# The release preset builds both architectures; once is enough.
+@unittest.skipUnless(WINDOWS_NAME == "win32", "the release workflow runs in the win32 tree")
 class ReleaseWorkflowTest(unittest.TestCase):
     def test_release_workflow_leaves_the_packages_and_builds_no_tests(self):
-        source = Path(os.environ["SOURCE_DIR"])
+        source = Path(imageconfig.SOURCE_DIR)
         release = source / "build" / "release"
         shutil.rmtree(release / "packages", ignore_errors=True)
-        subprocess.run([os.environ["CMAKE_COMMAND"], "--workflow", "--preset", "release"],
+        subprocess.run([imageconfig.CMAKE, "--workflow", "--preset", "release"],
                        cwd=source, check=True, stdout=subprocess.DEVNULL)
         cache = (release / "CMakeCache.txt").read_text()
         name = re.search(r"^LAUNCHER_NAME:STRING=(.*)$", cache, re.MULTILINE).group(1)
@@ -116,7 +118,7 @@ class ReleaseWorkflowTest(unittest.TestCase):
                          ["%s-%s%s" % (name, windows, suffix) for windows in ("win32", "win64")
                           for suffix in ("-setup.exe", ".zip")])
         for tree in (release, release / "win64"):
-            targets = subprocess.run([os.environ["CMAKE_COMMAND"], "--build", str(tree),
+            targets = subprocess.run([imageconfig.CMAKE, "--build", str(tree),
                                       "--target", "help"], check=True, capture_output=True,
                                      text=True).stdout
             for test_program in ("unit_text", "unit_win", "e2e_launch_driver", "bench_floor"):
@@ -126,7 +128,7 @@ class ReleaseWorkflowTest(unittest.TestCase):
 
 class SourceArchiveTest(unittest.TestCase):
     def test_source_archive_holds_the_tracked_files_and_no_repository(self):
-        source = os.environ["SOURCE_DIR"]
+        source = imageconfig.SOURCE_DIR
         tracked = subprocess.run(["git", "-C", source, "ls-files", "-z"], capture_output=True)
         if tracked.returncode != 0:
             self.skipTest("the source tree is not a git checkout")

@@ -3,8 +3,9 @@
 The tree is branded, versioned and signed with a throw-away certificate; the launcher it
 installs, the ZIP and the installer are looked at and run under Wine with the demo platform.
 
-Environment: RELEASE_DIR (what release_tree.py made), CMAKE_COMMAND, WINEPREFIX, WINE_LOADER
-(the Wine command of the launcher's architecture) and WINDOWS_NAME (win32 or win64).
+Settings: the release directory that release_tree.py fills (run first, as SETUP says), CMake,
+the Wine prefix, the Wine command of the launcher's architecture and the Windows name (win32 or
+win64): imageconfig.
 """
 
 import os
@@ -17,14 +18,16 @@ import xml.etree.ElementTree as ElementTree
 import zipfile
 from pathlib import Path
 
+import imageconfig
 import peimage
 import release_tree
 import versioninfo
 
-RELEASE = Path(os.environ.get("RELEASE_DIR", "."))
+SETUP = "release_tree"
+RELEASE = imageconfig.RELEASE_DIR
 TREE = RELEASE / "tree"
 NAME = release_tree.NAME
-PACKAGE = NAME + "-" + os.environ.get("WINDOWS_NAME", "win32")
+PACKAGE = NAME + "-" + imageconfig.WINDOWS_NAME
 SETTINGS = release_tree.SETTINGS
 DIRECTORY_SECURITY = 4  # the certificate table: where a signature lives
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
@@ -36,7 +39,7 @@ def win_path(path) -> str:
 
 def wine(*args, loader="wine", **options):
     """Runs a Windows program; "wine" runs 32-bit ones (the installer, cmd, reg)."""
-    env = dict(os.environ, WINEDEBUG="-all")
+    env = dict(os.environ, WINEPREFIX=imageconfig.WINEPREFIX, WINEDEBUG="-all")
     return subprocess.run([loader, *map(str, args)], env=env, capture_output=True, **options)
 
 
@@ -46,7 +49,7 @@ def is_signed(exe: Path) -> bool:
 
 def install(prefix, *options, env=None):
     return subprocess.run(
-        [os.environ["CMAKE_COMMAND"], "--install", str(TREE), "--prefix", str(prefix), *options],
+        [imageconfig.CMAKE, "--install", str(TREE), "--prefix", str(prefix), *options],
         capture_output=True, text=True, env=env or release_tree.signing_environment(),
     )
 
@@ -88,7 +91,7 @@ class PackageTestCase(unittest.TestCase):
         with tempfile.TemporaryDirectory(dir=RELEASE) as start:
             report = Path(start, "report.txt")
             result = wine(base / "bin" / (NAME + ".exe"), "--report", win_path(report),
-                          loader=os.environ.get("WINE_LOADER", "wine"), cwd=start)
+                          loader=imageconfig.WINE, cwd=start)
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(reported_arguments(report), expected_vector(base, report, Path(start)))
 
@@ -162,7 +165,7 @@ class SigningTest(PackageTestCase):
 
 class InstallerTest(PackageTestCase):
     def start_menu_shortcut(self):
-        programs = Path(os.environ["WINEPREFIX"], "drive_c", "users").glob(
+        programs = Path(imageconfig.WINEPREFIX, "drive_c", "users").glob(
             "*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/%s.lnk"
             % SETTINGS["LAUNCHER_PRODUCT"])
         return list(programs)

@@ -1,9 +1,8 @@
 """Builds the launcher a second time, in another directory, and compares the bytes.
 
 The same commit must give the same executable wherever it is built, so that a release can be
-rebuilt and checked. Environment: IMAGE_EXE (the executable of this build tree), SOURCE_DIR,
-CMAKE_COMMAND, CMAKE_GENERATOR, TOOLCHAIN_FILE, BUILD_TYPE, LAUNCHER_NAME, LAUNCHER_ICON,
-PLATFORM_LIBRARY and TARGET (the executable's target name).
+rebuilt and checked. The second tree is configured with the settings of this one
+(imageconfig).
 """
 
 import os
@@ -11,6 +10,7 @@ import subprocess
 import tempfile
 import unittest
 
+import imageconfig
 import peimage
 
 
@@ -23,27 +23,26 @@ def first_difference(a, b):
 
 class ReproducibleBuildTest(unittest.TestCase):
     def test_second_build_tree_gives_identical_executable(self):
-        env = os.environ
-        with open(env["IMAGE_EXE"], "rb") as exe:
+        with open(imageconfig.IMAGE_EXE, "rb") as exe:
             first = exe.read()
         # A directory of another name and length than the first tree, so paths would show.
         with tempfile.TemporaryDirectory(prefix="second-build-") as scratch:
             tree = os.path.join(scratch, "tree")
             subprocess.run(
-                [env["CMAKE_COMMAND"], "-S", env["SOURCE_DIR"], "-B", tree,
-                 "-G", env["CMAKE_GENERATOR"],
-                 "-DCMAKE_TOOLCHAIN_FILE=" + env["TOOLCHAIN_FILE"],
-                 "-DCMAKE_BUILD_TYPE=" + env["BUILD_TYPE"],
-                 "-DLAUNCHER_NAME=" + env["LAUNCHER_NAME"],
-                 "-DLAUNCHER_ICON=" + env["LAUNCHER_ICON"],
-                 "-DPLATFORM_LIBRARY=" + env["PLATFORM_LIBRARY"]],
+                [imageconfig.CMAKE, "-S", imageconfig.SOURCE_DIR, "-B", tree,
+                 "-G", imageconfig.GENERATOR,
+                 "-DCMAKE_TOOLCHAIN_FILE=" + imageconfig.TOOLCHAIN_FILE,
+                 "-DCMAKE_BUILD_TYPE=" + imageconfig.BUILD_TYPE,
+                 "-DLAUNCHER_NAME=" + imageconfig.LAUNCHER_NAME,
+                 "-DLAUNCHER_ICON=" + imageconfig.LAUNCHER_ICON,
+                 "-DPLATFORM_LIBRARY=" + imageconfig.PLATFORM_LIBRARY],
                 check=True, stdout=subprocess.DEVNULL,
             )
             subprocess.run(
-                [env["CMAKE_COMMAND"], "--build", tree, "--target", env["TARGET"], "-j4"],
+                [imageconfig.CMAKE, "--build", tree, "--target", imageconfig.TARGET, "-j4"],
                 check=True, stdout=subprocess.DEVNULL,
             )
-            with open(os.path.join(tree, os.path.basename(env["IMAGE_EXE"])), "rb") as exe:
+            with open(os.path.join(tree, os.path.basename(imageconfig.IMAGE_EXE)), "rb") as exe:
                 second = exe.read()
         if first != second:
             offset = first_difference(first, second)
