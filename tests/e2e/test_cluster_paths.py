@@ -1,8 +1,8 @@
 """Cluster paths resolved against the base directory: a table of entries, each with the
 absolute path it must give (or none, when it is refused), under several base and start
 directories. Every entry goes into the cluster file; those without ";" go into
-"extra_clusters=" too. The answers are those of the launcher that made the base directory
-current for each entry and let Windows resolve it there."""
+"extra_clusters=" too. The answers are what Windows gives for each entry resolved with the
+base directory made current."""
 
 import os
 import shutil

@@ -1,5 +1,6 @@
-"""The launch toolkit's own rule for launches that Wine failed to start: only those are tried again, a
-bounded number of times and saying so; a launch whose driver ran is reported as it ended."""
+"""The launch toolkit's own rule for launches that Wine failed to start: only those are tried
+again, a bounded number of times and saying so; a launch whose driver ran is reported as it
+ended."""
 
 import contextlib
 import dataclasses
