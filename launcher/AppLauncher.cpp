@@ -1,5 +1,6 @@
 #include "launcher/AppLauncher.h"
 
+#include "launcher/InstallationLayout.h"
 #include "support/Diagnostics.h"
 
 namespace {
@@ -14,6 +15,10 @@ void replaceFirstAppName(std::string& directory, const std::string& appName) {
 }
 
 } // namespace
+
+bool AppLauncher::locateInstallation() {
+    return QvLauncher::locateInstallation() && findPlatformFolder(baseDir, platformCluster);
+}
 
 void AppLauncher::addFixedArgs(ArgList&) {}
 

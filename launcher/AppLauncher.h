@@ -6,10 +6,7 @@
 
 class AppLauncher : public QvLauncher {
 public:
-    // InstallationLayout.cpp
     bool locateInstallation() override;
-
-    // AppLauncher.cpp
     void addFixedArgs(ArgList& args) override;
     bool findUserDir(const char* value) override;
     bool findCacheDir(const char* value) override;

@@ -1,6 +1,7 @@
-#include "launcher/AppLauncher.h"
+#include "launcher/InstallationLayout.h"
+
 #include "launcher/InstallationPath.h"
-#include "launcher/handoff/PlatformLibrary.h"
+#include "launcher/handoff/StartPlatform.h"
 #include "support/Diagnostics.h"
 #include "support/FileSystem.h"
 #include "support/PathText.h"
@@ -11,6 +12,10 @@
 
 namespace {
 
+bool isDirectory(const WIN32_FIND_DATAA& entry) {
+    return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 // The ANSI code page of a locale; 0 when the locale gives none.
 std::uint32_t localeAnsiCodePage(LCID lcid) {
     std::uint32_t codePage = 0;
@@ -19,7 +24,8 @@ std::uint32_t localeAnsiCodePage(LCID lcid) {
     return written == sizeof codePage ? codePage : 0;
 }
 
-// Shows in the trace which code page narrow text is in; nothing depends on these values.
+} // namespace
+
 void traceCodePages() {
     traceMessage("ANSI code page per GetACP()              : %d", static_cast<int>(GetACP()));
     traceMessage("ANSI code page per GetConsoleCP()        : %d", static_cast<int>(GetConsoleCP()));
@@ -31,39 +37,7 @@ void traceCodePages() {
                  static_cast<int>(localeAnsiCodePage(GetSystemDefaultLCID())));
 }
 
-bool isDirectory(const WIN32_FIND_DATAA& entry) {
-    return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-} // namespace
-
-bool QvLauncher::locateInstallation() {
-    std::string executable = moduleFilePath();
-    traceMessage("Executable: %s", executable.c_str());
-    std::string binDir;
-    std::string fileName;
-    if (!splitAtLastBackslash(executable, binDir, fileName)) {
-        return false;
-    }
-    appName = applicationNameOf(fileName);
-    traceMessage("Application name: %s", appName.c_str());
-    std::string base;
-    std::string binName;
-    if (!splitAtLastBackslash(binDir, base, binName)) {
-        return false;
-    }
-    if (traceEnabled()) {
-        traceCodePages();
-    }
-    baseDir = base;
-    traceMessage("Base dir: %s", baseDir.c_str());
-    return true;
-}
-
-bool AppLauncher::locateInstallation() {
-    if (!QvLauncher::locateInstallation()) {
-        return false;
-    }
+bool findPlatformFolder(const std::string& baseDir, std::string& platformCluster) {
     std::string pattern = baseDir + "\\platform*";
     WIN32_FIND_DATAA entry = {};
     ScopedFindHandle search(FindFirstFileA(pattern.c_str(), &entry));

@@ -1,11 +1,207 @@
+// The launch sequence, from the process start to the hand-off and back to the exit code.
+//
+// Steps, in this order: error mode; trace set-up ("--trace"); console set-up ("--console",
+// "--la_ppid"; may remove "--console" and its value); installation; cluster file; the
+// installation's configuration file; the command line ("--userdir", "--cachedir"); the user's
+// configuration file (which cannot change the user directory, and is read only through one
+// that names a single place: absolute, or relative to the launch directory);
+// extra clusters; DLL search directory; platform cluster; argument vector; launch directory;
+// startPlatform.
+//
+// Exit code: -1 when a step fails (the step has said why) or the platform library cannot be
+// loaded or has no startPlatform; 0 when the platform cluster directory is missing; otherwise
+// what startPlatform returned.
+//
+// Argument vector: fixed arguments of the launcher class; "--clusters"; "--userdir";
+// "--default_userdir_root"; "--cachedir" (only when "--userdir" was not on the command line);
+// the default options, split into tokens; the command-line arguments; "--jdkhome"; "--la_ppid";
+// "-J-Dquorvane.user.dir=" and the directory the launcher was started from.
 #include "launcher/QvLauncher.h"
 
+#include "launcher/InstallationLayout.h"
+#include "launcher/InstallationPath.h"
 #include "launcher/config/ClusterList.h"
 #include "launcher/config/ConfigFile.h"
 #include "launcher/config/ConfigLine.h"
 #include "launcher/config/UserDirectories.h"
 #include "launcher/handoff/ArgList.h"
+#include "launcher/handoff/PlatformLibrary.h"
+#include "launcher/handoff/StartPlatform.h"
+#include "support/Console.h"
+#include "support/CurrentDirectory.h"
 #include "support/Diagnostics.h"
+#include "support/FileSystem.h"
+#include "support/PathText.h"
+#include "support/WinApi.h"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// No critical-error or file-not-found boxes from the system for this process.
+void quietSystemErrors() {
+    UINT previous = SetErrorMode(0);
+    SetErrorMode(previous | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+void addPair(ArgList& args, const char* option, const std::string& value) {
+    if (!value.empty()) {
+        args.add(option);
+        args.add(value.c_str());
+    }
+}
+
+// The user directory as the platform will see it, which is where the user's file belongs. A
+// directory below whatever drive or drive directory is current (\.NAME, \x, D:x) names a place
+// anyone may have created: no file is read through it. launch is the directory the platform
+// will run in, null for the start directory.
+bool userConfigDirectory(const std::string& userDir, const char* launch, std::string& directory) {
+    if (userDir.empty()) {
+        traceMessage("No user directory, so no user configuration file.");
+        return false;
+    }
+    PathForm form = pathForm(userDir);
+    if (form == PathForm::Absolute) {
+        directory = userDir;
+        return true;
+    }
+    if (form != PathForm::Relative) {
+        traceMessage("User directory \"%s\" is not an absolute path, so no user configuration "
+                     "file.",
+                     userDir.c_str());
+        return false;
+    }
+    // The platform resolves it against the directory it runs in.
+    directory = launch ? pathBelow(launch, userDir) : userDir;
+    if (!makeAbsolutePath(directory)) {
+        traceMessage("User directory \"%s\" cannot be made absolute, so no user configuration "
+                     "file.",
+                     userDir.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int QvLauncher::start(const char* commandLineText) {
+    ArgList args(50);
+    args.addFromText(commandLineText);
+    return start(args.count(), args.data());
+}
+
+int QvLauncher::start(int argc, char** argv) {
+    quietSystemErrors();
+    std::uint32_t parentPid = 0;
+    if (!setupTrace(argc, argv, true) || !setupConsole(argc, argv, parentPid, consoleNotice) ||
+        !locateInstallation() || !readClusterFile()) {
+        return -1;
+    }
+    parseConfigFile((baseDir + "\\etc\\" + applicationName() + ".conf").c_str());
+    if (!parseArgs(argc, argv)) {
+        return -1;
+    }
+    readUserConfigFile();
+    addExtraClusters();
+
+    SetDllDirectoryA(directoryPath(baseDir).c_str());
+    std::string platformPath;
+    if (!findPlatformClusterPath(platformPath)) {
+        reportFailure(false, true, "Could not find platform cluster:\n%s", platformPath.c_str());
+        return 0;
+    }
+    ArgList args(argc + 20);
+    fillArguments(args, argc, argv, parentPid);
+    platformPath += platformLibrarySuffix;
+    enterLaunchDirectory(args);
+    PlatformLibrary library;
+    return library.run(platformPath.c_str(), args.count(), args.data());
+}
+
+// The user's file may change everything but the user directory it was read from.
+void QvLauncher::readUserConfigFile() {
+    std::string directory;
+    if (!userConfigDirectory(userDir, launchDirectory(), directory)) {
+        return;
+    }
+    std::string savedUserDir = userDir;
+    parseConfigFile((directory + "\\etc\\" + applicationName() + ".conf").c_str());
+    userDir = savedUserDir;
+}
+
+// The platform cluster as written when that names a directory, else below the base directory;
+// false when the path found names none.
+bool QvLauncher::findPlatformClusterPath(std::string& path) {
+    if (directoryExists(platformCluster.c_str())) {
+        path = platformCluster;
+        // Asked again only for the trace, which has always shown both answers.
+        return !traceEnabled() || directoryExists(path.c_str());
+    }
+    path = baseDir + "\\" + platformCluster;
+    return directoryExists(path.c_str());
+}
+
+void QvLauncher::fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid) {
+    addFixedArgs(args);
+    addPair(args, "--clusters", clusters);
+    addPair(args, "--userdir", userDir);
+    addPair(args, "--default_userdir_root", defaultUserDirRoot);
+    if (!userDirOnCommandLine) {
+        addPair(args, "--cachedir", cacheDir);
+    }
+    if (!defaultOptions.empty()) {
+        args.addFromText(defaultOptions.c_str());
+    }
+    for (int i = 0; i < argc; ++i) {
+        args.add(argv[i]);
+    }
+    addPair(args, "--jdkhome", jdkHome);
+    if (parentPid != 0) {
+        addPair(args, "--la_ppid", std::to_string(parentPid));
+    }
+}
+
+// The platform learns where the user started it, then runs from the launch directory; a base
+// directory at a drive's root is entered as that root, not as the drive's current directory.
+void QvLauncher::enterLaunchDirectory(ArgList& args) {
+    const char* launch = launchDirectory();
+    if (!launch) {
+        return;
+    }
+    std::string directory = directoryPath(launch);
+    std::string startDirectory;
+    if (currentDirectory(startDirectory)) {
+        args.add(("-J-Dquorvane.user.dir=" + startDirectory).c_str());
+    } else {
+        reportFailure(true, false, "Failed to get current directory");
+    }
+    traceMessage("Changing current directory to: \"%s\"", directory.c_str());
+    SetCurrentDirectoryA(directory.c_str());
+}
+
+bool QvLauncher::locateInstallation() {
+    std::string executable = moduleFilePath();
+    traceMessage("Executable: %s", executable.c_str());
+    std::string binDir;
+    std::string fileName;
+    if (!splitAtLastBackslash(executable, binDir, fileName)) {
+        return false;
+    }
+    appName = applicationNameOf(fileName);
+    traceMessage("Application name: %s", appName.c_str());
+    std::string base;
+    std::string binName;
+    if (!splitAtLastBackslash(binDir, base, binName)) {
+        return false;
+    }
+    if (traceEnabled()) {
+        traceCodePages();
+    }
+    baseDir = base;
+    traceMessage("Base dir: %s", baseDir.c_str());
+    return true;
+}
 
 void QvLauncher::addFixedArgs(ArgList& args) {
     args.add("-J-Dquorvane.importclass=org.quorvane.upgrade.AutoUpgrade");

@@ -20,16 +20,15 @@ public:
     QvLauncher(const QvLauncher&) = delete;
     QvLauncher& operator=(const QvLauncher&) = delete;
 
-    // LaunchSequence.cpp: the launch sequence, whose result is the process exit code, and its
-    // form for a host that holds the arguments as one text.
+    // The launch sequence, whose result is the process exit code, and its form for a host that
+    // holds the arguments as one text.
     int start(int argc, char** argv);
     int start(const char* commandLineText);
 
-    // InstallationLayout.cpp
     virtual bool locateInstallation();
 
-    // QvLauncher.cpp: the variation points of the base class, and the configuration operations,
-    // which hand the object's state to config/.
+    // The variation points of the base class, and the configuration operations, which hand the
+    // object's state to config/.
     virtual void addFixedArgs(ArgList& args);
     virtual bool findUserDir(const char* value);
     virtual bool findCacheDir(const char* value);
@@ -69,13 +68,10 @@ private:
     // The shell's folders, asked once for the whole launch.
     config::ShellFolders shellFolders;
 
-    // LaunchSequence.cpp
     void readUserConfigFile();
     bool findPlatformClusterPath(std::string& path);
     void fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid);
     void enterLaunchDirectory(ArgList& args);
-
-    // QvLauncher.cpp
     void applyConfigSetting(config::ConfigSetting setting, char* value);
     std::string computeDefaultRoot(config::DirectoryKind kind, std::string& root);
 };

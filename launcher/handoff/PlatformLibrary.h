@@ -3,11 +3,6 @@
 
 #include "support/ScopedHandle.h"
 
-// Where the platform library lies inside the platform cluster. Its file name is a build setting
-// (PLATFORM_LIBRARY), so that an installation holding launchers of both architectures can give
-// each its own library.
-constexpr char platformLibrarySuffix[] = "/lib/" LAUNCHER_PLATFORM_LIBRARY;
-
 class PlatformLibrary {
 public:
     PlatformLibrary() = default;

@@ -11,6 +11,11 @@ using StartPlatformFunction = int (*)(int argc, char** argv, const char* helpTex
 
 constexpr char startPlatformExportName[] = "startPlatform";
 
+// Where the platform library lies inside the platform cluster. Its file name is a build setting
+// (PLATFORM_LIBRARY), so that an installation holding launchers of both architectures can give
+// each its own library.
+constexpr char platformLibrarySuffix[] = "/lib/" LAUNCHER_PLATFORM_LIBRARY;
+
 // Usage lines of the launcher's own options, for the platform's help output.
 constexpr char platformHelpText[] = "  --console suppress    supppress console output\n"
                                     "  --console new         open new console for output\n"
