@@ -42,7 +42,7 @@ bool findPlatformFolder(const std::string& baseDir, std::string& platformCluster
     WIN32_FIND_DATAA entry = {};
     ScopedFindHandle search(FindFirstFileA(pattern.c_str(), &entry));
     if (!search.valid()) {
-        reportFailure(false, true, "Cannot find 'platform*' folder!");
+        reportFailure(SystemText::omitted, Dialog::shown, "Cannot find 'platform*' folder!");
         return false;
     }
     do {
@@ -64,7 +64,7 @@ bool findPlatformFolder(const std::string& baseDir, std::string& platformCluster
         }
     } while (FindNextFileA(search.get(), &entry));
     if (platformCluster.empty()) {
-        reportFailure(false, true, "Cannot find valid 'platform*' folder!");
+        reportFailure(SystemText::omitted, Dialog::shown, "Cannot find valid 'platform*' folder!");
         return false;
     }
     return true;

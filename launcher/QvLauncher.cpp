@@ -108,7 +108,8 @@ int QvLauncher::start(int argc, char** argv) {
     SetDllDirectoryA(directoryPath(baseDir).c_str());
     std::string platformPath;
     if (!findPlatformClusterPath(platformPath)) {
-        reportFailure(false, true, "Could not find platform cluster:\n%s", platformPath.c_str());
+        reportFailure(SystemText::omitted, Dialog::shown, "Could not find platform cluster:\n%s",
+                      platformPath.c_str());
         return 0;
     }
     ArgList args(argc + 20);
@@ -174,7 +175,7 @@ void QvLauncher::enterLaunchDirectory(ArgList& args) {
     if (currentDirectory(startDirectory)) {
         args.add(("-J-Dquorvane.user.dir=" + startDirectory).c_str());
     } else {
-        reportFailure(true, false, "Failed to get current directory");
+        reportFailure(SystemText::appended, Dialog::none, "Failed to get current directory");
     }
     traceMessage("Changing current directory to: \"%s\"", directory.c_str());
     SetCurrentDirectoryA(directory.c_str());

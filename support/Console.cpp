@@ -29,13 +29,16 @@ bool reportArgumentError(const ConsoleRequest& request) {
     case ConsoleArgumentError::none:
         return true;
     case ConsoleArgumentError::missingValue:
-        reportFailure(false, true, "Argument is missing for \"%s\" option.", request.option);
+        reportFailure(SystemText::omitted, Dialog::shown, "Argument is missing for \"%s\" option.",
+                      request.option);
         break;
     case ConsoleArgumentError::invalidConsoleValue:
-        reportFailure(false, true, "Invalid argument for \"%s\" option.", request.option);
+        reportFailure(SystemText::omitted, Dialog::shown, "Invalid argument for \"%s\" option.",
+                      request.option);
         break;
     case ConsoleArgumentError::invalidProcessId:
-        reportFailure(false, true, "Invalid parameter for option %s", request.option);
+        reportFailure(SystemText::omitted, Dialog::shown, "Invalid parameter for option %s",
+                      request.option);
         break;
     }
     return false;
@@ -49,18 +52,20 @@ void attachConsole(std::uint32_t processId, std::uint32_t& parentPid, const char
     }
     auto attach = procAddress<AttachConsoleFunction>(kernel32, "AttachConsole");
     if (!attach) {
-        reportFailure(true, false, "GetProcAddress() for AttachConsole failed.");
+        reportFailure(SystemText::appended, Dialog::none,
+                      "GetProcAddress() for AttachConsole failed.");
         return;
     }
     if (processId != 0) {
         // The caller named the console; it passes its own "--la_ppid" on, so none is added.
         if (!attach(processId)) {
-            reportFailure(true, false, "AttachConsole of PPID: %u failed.", processId);
+            reportFailure(SystemText::appended, Dialog::none, "AttachConsole of PPID: %u failed.",
+                          processId);
         }
         return;
     }
     if (!attach(attachParentProcess)) {
-        reportFailure(true, false, "AttachConsole of PP failed.");
+        reportFailure(SystemText::appended, Dialog::none, "AttachConsole of PP failed.");
         return;
     }
     findParentProcessId(parentPid);
@@ -104,12 +109,12 @@ bool findParentProcessId(std::uint32_t& parentPid) {
     auto firstProcess = procAddress<ProcessWalkFunction>(kernel32, "Process32First");
     auto nextProcess = procAddress<ProcessWalkFunction>(kernel32, "Process32Next");
     if (!createSnapshot || !firstProcess || !nextProcess) {
-        reportFailure(true, false, "Failed to obtain Toolhelp32 functions.");
+        reportFailure(SystemText::appended, Dialog::none, "Failed to obtain Toolhelp32 functions.");
         return false;
     }
     ScopedSnapshot snapshot(createSnapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot.valid()) {
-        reportFailure(true, false, "Failed to obtain process snapshot.");
+        reportFailure(SystemText::appended, Dialog::none, "Failed to obtain process snapshot.");
         return false;
     }
     PROCESSENTRY32 entry{};
@@ -148,7 +153,8 @@ bool hasConsoleWindow() {
     }
     auto getConsoleWindow = procAddress<GetConsoleWindowFunction>(kernel32, "GetConsoleWindow");
     if (!getConsoleWindow) {
-        reportFailure(true, false, "GetProcAddress() for GetConsoleWindow failed.");
+        reportFailure(SystemText::appended, Dialog::none,
+                      "GetProcAddress() for GetConsoleWindow failed.");
         return false;
     }
     if (!getConsoleWindow()) {

@@ -22,8 +22,8 @@ std::string traceFilePath;
 // runtime's append mode does, so that a device such as CON takes the lines too.
 HANDLE openTraceFile(const std::string& path) {
     return CreateFileA(path.c_str(), GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // The bytes a text-mode stream writes for the message and its newline: every LF as CR LF.
@@ -52,8 +52,7 @@ void appendToTrace(const char* message) {
         // At the end of what anyone else has written meanwhile; a device has no end to go to.
         SetFilePointer(traceFile.get(), 0, nullptr, FILE_END);
         DWORD written = 0;
-        WriteFile(traceFile.get(), line.data(), static_cast<DWORD>(line.size()), &written,
-                  nullptr);
+        WriteFile(traceFile.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     }
 }
 
@@ -120,20 +119,21 @@ void traceMessage(const char* format, ...) {
     va_end(arguments);
 }
 
-void reportFailure(bool appendSystemError, bool showDialog, const char* format, ...) {
+void reportFailure(SystemText systemText, Dialog dialog, const char* format, ...) {
     // Read before anything else can overwrite the failing call's error code.
     DWORD lastError = GetLastError();
     va_list arguments;
     va_start(arguments, format);
-    emitMessage(appendSystemError ? std::optional<unsigned long>(lastError) : std::nullopt,
-                showDialog, format, arguments);
+    emitMessage(systemText == SystemText::appended ? std::optional<unsigned long>(lastError)
+                                                   : std::nullopt,
+                dialog == Dialog::shown, format, arguments);
     va_end(arguments);
 }
 
-void reportSystemError(unsigned long code, bool showDialog, const char* format, ...) {
+void reportSystemError(unsigned long code, Dialog dialog, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    emitMessage(code, showDialog, format, arguments);
+    emitMessage(code, dialog == Dialog::shown, format, arguments);
     va_end(arguments);
 }
 
@@ -158,7 +158,8 @@ bool setupTrace(int argc, char** argv, bool truncate) {
             continue;
         }
         if (i + 1 == argc) {
-            reportFailure(false, true, "Argument is missing for \"%s\" option.", "--trace");
+            reportFailure(SystemText::omitted, Dialog::shown,
+                          "Argument is missing for \"%s\" option.", "--trace");
             return false;
         }
         // An empty value leaves tracing off.

@@ -1,5 +1,11 @@
 // The launcher's only diagnostic channel: the trace file named by "--trace" and the "Error"
 // dialog. Nothing is ever written to a console, standard output or standard error.
+//
+// A report names its two choices at the call:
+//   SystemText::appended  the message ends in " <system text> (<code>)" of the failure
+//   SystemText::omitted   the message alone
+//   Dialog::shown         written to the trace and shown in the "Error" dialog
+//   Dialog::none          written to the trace only
 #pragma once
 
 #include <cstdarg>
@@ -15,6 +21,9 @@
     __attribute__((format(printf, formatIndex, firstArgument)))
 #endif
 
+enum class SystemText { omitted, appended };
+enum class Dialog { none, shown };
+
 // Path of the trace file, made absolute against the start directory; empty while tracing is off.
 extern std::string tracePath;
 
@@ -27,12 +36,12 @@ void traceMessage(const char* format, ...) LAUNCHER_PRINTF(1, 2);
 
 // True while tracing is on: what only a trace line shows is worth computing only then.
 bool traceEnabled();
-// With appendSystemError, the system text is that of the calling thread's last error, read
+// With SystemText::appended, the system text is that of the calling thread's last error, read
 // before anything else runs: callers report directly after the failing call.
-void reportFailure(bool appendSystemError, bool showDialog, const char* format, ...)
+void reportFailure(SystemText systemText, Dialog dialog, const char* format, ...)
     LAUNCHER_PRINTF(3, 4);
 // For a failure whose code comes as a value (a registry status, a limit of the launcher's own).
-void reportSystemError(unsigned long code, bool showDialog, const char* format, ...)
+void reportSystemError(unsigned long code, Dialog dialog, const char* format, ...)
     LAUNCHER_PRINTF(3, 4);
 
 // " <first line of the system's text> (<code>)" for a Windows error code.

@@ -108,12 +108,13 @@ bool createDirectories(const char* path) {
         std::string level = text.substr(0, slash);
         // A level that does not fit is refused, never cut to another directory's name.
         if (level.size() >= maxPathBytes) {
-            reportSystemError(ERROR_FILENAME_EXCED_RANGE, false, "Failed to create directory %s",
-                              level.c_str());
+            reportSystemError(ERROR_FILENAME_EXCED_RANGE, Dialog::none,
+                              "Failed to create directory %s", level.c_str());
             return false;
         }
         if (!CreateDirectoryA(level.c_str(), nullptr) && !isExistingDirectory(level.c_str())) {
-            reportFailure(true, false, "Failed to create directory %s", level.c_str());
+            reportFailure(SystemText::appended, Dialog::none, "Failed to create directory %s",
+                          level.c_str());
             return false;
         }
     }

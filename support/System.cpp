@@ -14,7 +14,8 @@ bool openRegistryKey(HKEY root, const char* keyName, REGSAM access, ScopedRegist
     HKEY opened = nullptr;
     LONG status = RegOpenKeyExA(root, keyName, 0, access, &opened);
     if (status != ERROR_SUCCESS) {
-        reportSystemError(static_cast<unsigned long>(status), false, "RegOpenKeyEx() failed.");
+        reportSystemError(static_cast<unsigned long>(status), Dialog::none,
+                          "RegOpenKeyEx() failed.");
         return false;
     }
     key.reset(opened);
@@ -27,7 +28,8 @@ bool queryRegistryValue(HKEY key, const char* valueName, DWORD expectedType, voi
     DWORD type = 0;
     LONG status = RegQueryValueExA(key, valueName, nullptr, &type, static_cast<BYTE*>(data), &size);
     if (status != ERROR_SUCCESS || type != expectedType) {
-        reportSystemError(static_cast<unsigned long>(status), false, "RegQueryValueEx() failed.");
+        reportSystemError(static_cast<unsigned long>(status), Dialog::none,
+                          "RegQueryValueEx() failed.");
         return false;
     }
     return true;
@@ -73,14 +75,14 @@ bool disableFileVirtualization(HANDLE processHandle) {
     }
     HANDLE opened = nullptr;
     if (!OpenProcessToken(processHandle, TOKEN_ALL_ACCESS, &opened)) {
-        reportFailure(true, true, "Failed to open process token.");
+        reportFailure(SystemText::appended, Dialog::shown, "Failed to open process token.");
         return false;
     }
     ScopedKernelHandle token(opened);
     DWORD disabled = 0;
     if (!SetTokenInformation(token.get(), TokenVirtualizationEnabled, &disabled, sizeof disabled) &&
         GetLastError() != ERROR_INVALID_PARAMETER) {
-        reportFailure(true, true, "Failed to set token information.");
+        reportFailure(SystemText::appended, Dialog::shown, "Failed to set token information.");
         return false;
     }
     return true;

@@ -101,9 +101,11 @@ bool readClusterFile(const std::string& path, const std::string& baseDir,
         }
     });
     if (result == TextFileResult::cannotOpen) {
-        reportFailure(true, true, "Cannot open file \"%s\" for reading.", path.c_str());
+        reportFailure(SystemText::appended, Dialog::shown, "Cannot open file \"%s\" for reading.",
+                      path.c_str());
     } else if (result == TextFileResult::readError) {
-        reportFailure(true, true, "Error while reading file \"%s\".", path.c_str());
+        reportFailure(SystemText::appended, Dialog::shown, "Error while reading file \"%s\".",
+                      path.c_str());
     }
     return result == TextFileResult::read;
 }

@@ -25,10 +25,8 @@ ConfigSetting matchConfigLine(char*& cursor, const ConfigKeys& keys) {
         return ConfigSetting::none;
     }
     const std::pair<const char*, ConfigSetting> tried[] = {
-        {keys.userDir, ConfigSetting::userDir},
-        {keys.cacheDir, ConfigSetting::cacheDir},
-        {keys.options, ConfigSetting::options},
-        {keys.extraClusters, ConfigSetting::extraClusters},
+        {keys.userDir, ConfigSetting::userDir}, {keys.cacheDir, ConfigSetting::cacheDir},
+        {keys.options, ConfigSetting::options}, {keys.extraClusters, ConfigSetting::extraClusters},
         {keys.jdkHome, ConfigSetting::jdkHome},
     };
     for (const auto& [key, setting] : tried) {
@@ -49,11 +47,12 @@ bool parseConfigFile(const char* path, const ConfigKeys& keys, const ConfigSetti
         }
     });
     if (result == TextFileResult::cannotOpen) {
-        reportFailure(true, false, "Cannot open file \"%s\" for reading.", path);
+        reportFailure(SystemText::appended, Dialog::none, "Cannot open file \"%s\" for reading.",
+                      path);
         return false;
     }
     if (result == TextFileResult::readError) {
-        reportFailure(true, false, "Error while reading file \"%s\".", path);
+        reportFailure(SystemText::appended, Dialog::none, "Error while reading file \"%s\".", path);
     }
     return true;
 }

@@ -9,11 +9,12 @@
 void CurrentDirectoryGuard::enterDirectory(const char* target) {
     saved.clear();
     if (!currentDirectory(saved)) {
-        reportFailure(true, false, "Failed to get current directory");
+        reportFailure(SystemText::appended, Dialog::none, "Failed to get current directory");
         return;
     }
     if (!SetCurrentDirectoryA(target)) {
-        reportFailure(true, true, "Failed to set current directory to \"%s\"", target);
+        reportFailure(SystemText::appended, Dialog::shown,
+                      "Failed to set current directory to \"%s\"", target);
         saved.clear();
     }
 }
@@ -23,6 +24,7 @@ void CurrentDirectoryGuard::leaveDirectory() {
         return;
     }
     if (!SetCurrentDirectoryA(saved.c_str())) {
-        reportFailure(true, true, "Failed to set current directory to \"%s\"", saved.c_str());
+        reportFailure(SystemText::appended, Dialog::shown,
+                      "Failed to set current directory to \"%s\"", saved.c_str());
     }
 }

@@ -31,14 +31,15 @@ void cutAtLastBackslash(std::string& path) {
 bool takeDirectoryOption(int argc, char** argv, int& position, DirectoryKind kind,
                          std::string& directory) {
     if (position + 1 >= argc) {
-        reportFailure(false, true, "Argument is missing for \"%s\" option.", argv[position]);
+        reportFailure(SystemText::omitted, Dialog::shown, "Argument is missing for \"%s\" option.",
+                      argv[position]);
         return false;
     }
     const char* value = argv[++position];
     std::string absolute = value;
     bool forCache = kind == DirectoryKind::cache;
     if (!makeAbsolutePath(absolute, maxPathBytes)) {
-        reportFailure(false, true,
+        reportFailure(SystemText::omitted, Dialog::shown,
                       forCache ? "Cache directory path \"%s\" is not valid."
                                : "User directory path \"%s\" is not valid.",
                       value);
@@ -95,9 +96,8 @@ bool parseDirectoryOptions(int argc, char** argv, std::string& userDir, std::str
     return true;
 }
 
-bool resolveDirectory(const char* value, DirectoryKind kind, ShellFolders& shell,
-                      std::string& home, const std::function<std::string()>& computeRoot,
-                      std::string& directory) {
+bool resolveDirectory(const char* value, DirectoryKind kind, ShellFolders& shell, std::string& home,
+                      const std::function<std::string()>& computeRoot, std::string& directory) {
     if (const char* rest = skipPrefix(value, homePlaceholder)) {
         if (!findHome(shell, home)) {
             return false;

@@ -31,7 +31,7 @@ bool reportOtherArchitecture(const char* libraryPath) {
     if (machine == launcherMachine || machineName(machine) == nullptr) {
         return false;
     }
-    reportFailure(false, true,
+    reportFailure(SystemText::omitted, Dialog::shown,
                   "Cannot load \"%s\".\nThe library is built for %s, but this launcher for %s; a "
                   "launcher can only load a platform library of its own architecture.",
                   libraryPath, machineName(machine), machineName(launcherMachine));
@@ -46,15 +46,15 @@ int PlatformLibrary::run(const char* libraryPath, int argc, char** argv) {
         if (!handle.valid()) {
             const DWORD error = GetLastError();
             if (error != ERROR_BAD_EXE_FORMAT || !reportOtherArchitecture(libraryPath)) {
-                reportSystemError(error, true, "Cannot load \"%s\".", libraryPath);
+                reportSystemError(error, Dialog::shown, "Cannot load \"%s\".", libraryPath);
             }
             return -1;
         }
     }
     auto entry = procAddress<StartPlatformFunction>(handle.get(), startPlatformExportName);
     if (!entry) {
-        reportFailure(true, true, "Cannot start platform, failed to find startPlatform() in %s",
-                      libraryPath);
+        reportFailure(SystemText::appended, Dialog::shown,
+                      "Cannot start platform, failed to find startPlatform() in %s", libraryPath);
         return -1;
     }
     traceMessage("Starting platform...\n");

@@ -41,9 +41,9 @@ TEST_F(DiagnosticsTest, TextFromOutsideIsNeverTakenAsAFormat) {
 // The last error of the failing call, and a code given as a value, give the same text.
 TEST_F(DiagnosticsTest, SystemErrorTextFollowsTheMessage) {
     SetLastError(ERROR_FILE_NOT_FOUND);
-    reportFailure(true, false, "Cannot open %s", "x");
+    reportFailure(SystemText::appended, Dialog::none, "Cannot open %s", "x");
     SetLastError(ERROR_SUCCESS);
-    reportSystemError(ERROR_FILE_NOT_FOUND, false, "Cannot open %s", "y");
+    reportSystemError(ERROR_FILE_NOT_FOUND, Dialog::none, "Cannot open %s", "y");
     char expected[512];
     systemErrorText(ERROR_FILE_NOT_FOUND, expected, sizeof expected);
     EXPECT_EQ(trace(), "Cannot open x" + std::string(expected) + "\r\nCannot open y" +
@@ -56,7 +56,7 @@ TEST_F(DiagnosticsTest, SystemErrorTextFollowsTheMessage) {
 TEST_F(DiagnosticsTest, ALongMessageIsCutAndGetsNoSystemText) {
     std::string longText(5000, 'm');
     SetLastError(ERROR_FILE_NOT_FOUND);
-    reportFailure(true, false, "%s", longText.c_str());
+    reportFailure(SystemText::appended, Dialog::none, "%s", longText.c_str());
     EXPECT_EQ(trace(), longText.substr(0, 4095) + "\r\n");
 }
 
@@ -194,13 +194,13 @@ TEST(TraceFile, ALineSurvivesTheProcessBeingKilled) {
     SetEnvironmentVariableA("TRACE_KILL_TEST_FILE", file.c_str());
     char program[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, program, sizeof program);
-    std::string command =
-        "\"" + std::string(program) + "\" --gtest_filter=TraceFile.ALineSurvivesTheProcessBeingKilled";
+    std::string command = "\"" + std::string(program) +
+                          "\" --gtest_filter=TraceFile.ALineSurvivesTheProcessBeingKilled";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
-                                  nullptr, &startup, &process);
+    BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, DETACHED_PROCESS,
+                                  nullptr, nullptr, &startup, &process);
     SetEnvironmentVariableA("TRACE_KILL_TEST_FILE", nullptr);
     ASSERT_TRUE(started);
     ScopedKernelHandle child(process.hProcess);
