@@ -274,7 +274,7 @@ void QvLauncher::applyConfigSetting(config::ConfigSetting setting, char* value) 
         traceMessage("Cache dir: %s", cacheDir.c_str());
         break;
     case config::ConfigSetting::options:
-        defaultOptions = removeQuoteEscapes(value);
+        defaultOptions = config::removeQuoteEscapes(value);
         traceMessage("After replacement: %s", defaultOptions.c_str());
         break;
     case config::ConfigSetting::extraClusters:

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace config {
+
 namespace {
 bool endsEntry(char c) {
     return c == '\t' || c == '\r' || c == '\n';
@@ -40,3 +42,5 @@ std::vector<std::string> splitClusterList(const std::string& value) {
     }
     return pieces;
 }
+
+} // namespace config

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace config {
+
 // The entry of one cluster-file line: leading white space skipped, cut at the first tab, CR or
 // LF. False for a line that is then empty or begins with "#".
 bool clusterEntry(const std::string& line, std::string& entry);
@@ -15,3 +17,5 @@ bool isPlatformEntry(const std::string& entry);
 
 // The maximal runs of characters other than ";", in order; no empty pieces, nothing trimmed.
 std::vector<std::string> splitClusterList(const std::string& value);
+
+} // namespace config

@@ -1,7 +1,7 @@
 #include "launcher/config/ClusterList.h"
 
 #include "launcher/config/ClusterLine.h"
-#include "launcher/config/CurrentDirectoryGuard.h"
+#include "support/CurrentDirectoryGuard.h"
 #include "launcher/config/TextFile.h"
 #include "support/Diagnostics.h"
 #include "support/FileSystem.h"

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+namespace config {
+
 bool matchOption(char*& cursor, const char* key) {
     if (!cutOptionValue(cursor, key)) {
         return false;
@@ -15,8 +17,6 @@ bool matchOption(char*& cursor, const char* key) {
     traceMessage("Option found: %s%s", key, cursor);
     return true;
 }
-
-namespace config {
 
 // The keys are tried in a fixed order and the first that matches decides.
 ConfigSetting matchConfigLine(char*& cursor, const ConfigKeys& keys) {

@@ -4,11 +4,11 @@
 
 #include <functional>
 
+namespace config {
+
 // When the text at cursor begins with key, cuts the value out in place (the quote rules of
 // cutOptionValue), moves the cursor to it, traces the find and returns true.
 bool matchOption(char*& cursor, const char* key);
-
-namespace config {
 
 // The keys of one launcher class, in the order in which they are tried on a line.
 struct ConfigKeys {

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace config {
+
 const char* skipPrefix(const char* text, const char* prefix) {
     std::size_t length = std::strlen(prefix);
     return std::strncmp(text, prefix, length) == 0 ? text + length : nullptr;
@@ -36,3 +38,5 @@ std::string removeQuoteEscapes(const char* value) {
     }
     return result;
 }
+
+} // namespace config

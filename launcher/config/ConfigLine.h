@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace config {
+
 // The position just after prefix when text begins with it (case-sensitive), otherwise null.
 const char* skipPrefix(const char* text, const char* prefix);
 
@@ -15,3 +17,5 @@ bool cutOptionValue(char*& cursor, const char* key);
 // The options value with every backslash that stands directly before a double quote removed:
 // that is how a double quote is written inside a quoted options value.
 std::string removeQuoteEscapes(const char* value);
+
+} // namespace config

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace config {
+
 LineReader::LineReader(std::FILE* source) : file(source), block(lineReaderBlockBytes) {}
 
 namespace {
@@ -56,3 +58,5 @@ void dropByteOrderMark(std::string& line) {
 bool isTextLine(const std::string& line) {
     return line.find('\0') == std::string::npos;
 }
+
+} // namespace config

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace config {
+
 // Bytes taken from the file at a time: a line may be longer, or span two blocks.
 constexpr std::size_t lineReaderBlockBytes = 4096;
 
@@ -37,3 +39,5 @@ void dropByteOrderMark(std::string& line);
 // False for a line that holds a NUL byte: such a line is not text, and as a C string it would
 // say less than the file does.
 bool isTextLine(const std::string& line);
+
+} // namespace config

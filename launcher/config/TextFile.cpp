@@ -4,6 +4,8 @@
 #include "support/Diagnostics.h"
 #include "support/ScopedHandle.h"
 
+namespace config {
+
 namespace {
 
 // Binary mode: the reader handles the line ends itself, and the text mode of the runtime would
@@ -38,3 +40,5 @@ TextFileResult readTextFile(const char* path, const TextLineHandler& take) {
     return readTextLines(file.get(), path, take) ? TextFileResult::read
                                                  : TextFileResult::readError;
 }
+
+} // namespace config

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace config {
+
 enum class TextFileResult { read, cannotOpen, readError };
 
 using TextLineHandler = std::function<void(std::string& line)>;
@@ -17,3 +19,5 @@ bool readTextLines(std::FILE* file, const char* name, const TextLineHandler& tak
 
 // Opens the file at path and reads it so.
 TextFileResult readTextFile(const char* path, const TextLineHandler& take);
+
+} // namespace config

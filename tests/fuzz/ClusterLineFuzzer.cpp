@@ -30,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string line(reinterpret_cast<const char*>(data), size);
     std::string entry;
     std::string expected;
-    bool isEntry = clusterEntry(line, entry);
+    bool isEntry = config::clusterEntry(line, entry);
     FUZZ_CHECK(isEntry == expectedEntry(line, expected));
     if (isEntry) {
         FUZZ_CHECK(entry == expected);
         FUZZ_CHECK(entry.find_first_of("\t\r\n") == std::string::npos);
     }
-    FUZZ_CHECK(isPlatformEntry(line) == expectedPlatform(line));
+    FUZZ_CHECK(config::isPlatformEntry(line) == expectedPlatform(line));
     return 0;
 }

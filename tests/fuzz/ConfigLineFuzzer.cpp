@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const char* key : keys) {
         char* start = cursor;
-        bool matched = cutOptionValue(cursor, key);
+        bool matched = config::cutOptionValue(cursor, key);
         FUZZ_CHECK(matched == (line.compare(0, std::strlen(key), key) == 0));
         if (!matched) {
             FUZZ_CHECK(cursor == start && line == cursor);
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         std::string value = expectedValue(line, key);
         FUZZ_CHECK(value == cursor);
-        FUZZ_CHECK(removeQuoteEscapes(cursor) == expectedUnescaped(value));
+        FUZZ_CHECK(config::removeQuoteEscapes(cursor) == expectedUnescaped(value));
         break;
     }
     return 0;

@@ -23,7 +23,7 @@ std::string collapsedSeparators(const std::string& value) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string value(reinterpret_cast<const char*>(data), size);
     std::string joined;
-    for (const std::string& piece : splitClusterList(value)) {
+    for (const std::string& piece : config::splitClusterList(value)) {
         FUZZ_CHECK(!piece.empty());
         FUZZ_CHECK(piece.find(';') == std::string::npos);
         joined += (joined.empty() ? "" : ";") + piece;

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* file = fmemopen(bytes.data(), content.size(), "r");
     FUZZ_CHECK(file != nullptr);
     std::vector<std::string> lines;
-    LineReader reader(file);
+    config::LineReader reader(file);
     for (std::string line; reader.next(line);) {
         lines.push_back(line);
     }

@@ -29,7 +29,7 @@ TEST(ClusterEntry, SkipsCommentsAndCutsAtTabOrLineEnd) {
     for (const EntryRow& row : rows) {
         SCOPED_TRACE(row.line);
         std::string entry = "untouched";
-        ASSERT_EQ(clusterEntry(row.line, entry), row.isEntry);
+        ASSERT_EQ(config::clusterEntry(row.line, entry), row.isEntry);
         if (row.isEntry) {
             EXPECT_EQ(entry, row.entry);
         }
@@ -39,9 +39,9 @@ TEST(ClusterEntry, SkipsCommentsAndCutsAtTabOrLineEnd) {
 // Found by fuzzing: the entry used to end at a NUL byte, naming another directory.
 TEST(ClusterEntry, GoesByTheWholeLineNotUpToANulByte) {
     std::string entry;
-    ASSERT_TRUE(clusterEntry(std::string("  dir\0tail\tcomment", 18), entry));
+    ASSERT_TRUE(config::clusterEntry(std::string("  dir\0tail\tcomment", 18), entry));
     EXPECT_EQ(entry, std::string("dir\0tail", 8));
-    ASSERT_TRUE(clusterEntry(std::string("\0", 1), entry));
+    ASSERT_TRUE(config::clusterEntry(std::string("\0", 1), entry));
     EXPECT_EQ(entry, std::string("\0", 1));
 }
 
@@ -69,7 +69,7 @@ TEST(IsPlatformEntry, LooksAtTheLastComponentOnly) {
     };
     for (const PlatformRow& row : rows) {
         SCOPED_TRACE(row.entry);
-        EXPECT_EQ(isPlatformEntry(row.entry), row.isPlatform);
+        EXPECT_EQ(config::isPlatformEntry(row.entry), row.isPlatform);
     }
 }
 
@@ -89,7 +89,7 @@ TEST(SplitClusterList, GivesNoEmptyPieces) {
     };
     for (const SplitRow& row : rows) {
         SCOPED_TRACE(row.value);
-        EXPECT_EQ(splitClusterList(row.value), row.pieces);
+        EXPECT_EQ(config::splitClusterList(row.value), row.pieces);
     }
 }
 

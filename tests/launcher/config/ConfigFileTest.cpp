@@ -80,8 +80,8 @@ TEST(MatchOption, TracesTheKeyAndTheCutValue) {
     TraceCapture trace(directory);
     char line[] = "jdkhome=\"C:\\jdk\" \r\n";
     char* cursor = line;
-    EXPECT_FALSE(matchOption(cursor, "default_options="));
-    ASSERT_TRUE(matchOption(cursor, "jdkhome="));
+    EXPECT_FALSE(config::matchOption(cursor, "default_options="));
+    ASSERT_TRUE(config::matchOption(cursor, "jdkhome="));
     EXPECT_STREQ(cursor, "C:\\jdk");
     EXPECT_TRUE(trace.hasLine("Option found: jdkhome=C:\\jdk"));
 }

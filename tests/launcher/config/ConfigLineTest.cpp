@@ -39,7 +39,7 @@ TEST(CutOptionValue, AppliesTheKeyAndQuoteRules) {
         SCOPED_TRACE(row.line);
         std::vector<char> buffer(row.line, row.line + std::string(row.line).size() + 1);
         char* cursor = buffer.data();
-        ASSERT_EQ(cutOptionValue(cursor, "jdkhome="), row.matches);
+        ASSERT_EQ(config::cutOptionValue(cursor, "jdkhome="), row.matches);
         if (row.matches) {
             EXPECT_STREQ(cursor, row.value);
         } else {
@@ -67,16 +67,16 @@ TEST(RemoveQuoteEscapes, DropsOnlyBackslashesBeforeQuotes) {
     };
     for (const EscapeRow& row : rows) {
         SCOPED_TRACE(row.value);
-        EXPECT_EQ(removeQuoteEscapes(row.value), row.result);
+        EXPECT_EQ(config::removeQuoteEscapes(row.value), row.result);
     }
 }
 
 TEST(SkipPrefix, IsCaseSensitiveAndWhole) {
     const char text[] = "${HOME}\\x";
-    EXPECT_EQ(skipPrefix(text, "${HOME}"), text + 7);
-    EXPECT_EQ(skipPrefix(text, "${home}"), nullptr);
-    EXPECT_EQ(skipPrefix("${HOM", "${HOME}"), nullptr);
-    EXPECT_EQ(skipPrefix("x${HOME}", "${HOME}"), nullptr);
+    EXPECT_EQ(config::skipPrefix(text, "${HOME}"), text + 7);
+    EXPECT_EQ(config::skipPrefix(text, "${home}"), nullptr);
+    EXPECT_EQ(config::skipPrefix("${HOM", "${HOME}"), nullptr);
+    EXPECT_EQ(config::skipPrefix("x${HOME}", "${HOME}"), nullptr);
 }
 
 } // namespace

@@ -17,7 +17,7 @@ std::vector<std::string> readAllLines(const std::string& content) {
     std::fwrite(content.data(), 1, content.size(), out);
     std::fclose(out);
     std::FILE* in = std::fopen(name, "rb");
-    LineReader reader(in);
+    config::LineReader reader(in);
     std::vector<std::string> lines;
     std::string line;
     while (reader.next(line)) {
@@ -37,8 +37,8 @@ struct LineRow {
 
 TEST(LineReader, ReadsWholeLinesWithEitherLineEnd) {
     const std::string longLine(5000, 'x');
-    const std::string blockMinusOne(lineReaderBlockBytes - 1, 'b');
-    const std::string wholeBlock(lineReaderBlockBytes, 'w');
+    const std::string blockMinusOne(config::lineReaderBlockBytes - 1, 'b');
+    const std::string wholeBlock(config::lineReaderBlockBytes, 'w');
     const LineRow rows[] = {
         {"empty file", "", {}},
         {"LF and CR LF", "a\nb\r\nc\n", {"a", "b", "c"}},
@@ -78,16 +78,16 @@ TEST(LineReader, DropsAByteOrderMarkOnlyAtTheStart) {
     for (const auto& [line, expected] : rows) {
         SCOPED_TRACE(line);
         std::string text = line;
-        dropByteOrderMark(text);
+        config::dropByteOrderMark(text);
         EXPECT_EQ(text, expected);
     }
 }
 
 TEST(LineReader, OnlyLinesWithoutNulBytesAreText) {
-    EXPECT_TRUE(isTextLine(""));
-    EXPECT_TRUE(isTextLine("default_options=-J-Xmx1g \xef\xbb\xbf"));
-    EXPECT_FALSE(isTextLine(std::string("jdkhome=C:\\jdk\0 and more", 24)));
-    EXPECT_FALSE(isTextLine(std::string(1, '\0')));
+    EXPECT_TRUE(config::isTextLine(""));
+    EXPECT_TRUE(config::isTextLine("default_options=-J-Xmx1g \xef\xbb\xbf"));
+    EXPECT_FALSE(config::isTextLine(std::string("jdkhome=C:\\jdk\0 and more", 24)));
+    EXPECT_FALSE(config::isTextLine(std::string(1, '\0')));
 }
 
 } // namespace

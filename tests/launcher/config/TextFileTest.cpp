@@ -16,8 +16,8 @@ namespace {
 
 class TextFileTest : public ::testing::Test {
 protected:
-    TextFileResult read(const std::string& path) {
-        return readTextFile(path.c_str(), [this](std::string& line) { lines.push_back(line); });
+    config::TextFileResult read(const std::string& path) {
+        return config::readTextFile(path.c_str(), [this](std::string& line) { lines.push_back(line); });
     }
 
     ScopedTempDir directory;
@@ -33,7 +33,7 @@ TEST_F(TextFileTest, GivesTheTextLinesOfTheFile) {
                                   "kept\n"
                                   "last";
     std::string path = directory.write("text.conf", std::string(content, sizeof content - 1));
-    ASSERT_EQ(read(path), TextFileResult::read);
+    ASSERT_EQ(read(path), config::TextFileResult::read);
 
     // Only the first line is the start of the file, where a byte-order mark belongs.
     EXPECT_EQ(lines, (std::vector<std::string>{"first", "\xEF\xBB\xBF"
@@ -44,7 +44,7 @@ TEST_F(TextFileTest, GivesTheTextLinesOfTheFile) {
 }
 
 TEST_F(TextFileTest, AMissingFileCannotBeOpened) {
-    EXPECT_EQ(read(directory / "absent.conf"), TextFileResult::cannotOpen);
+    EXPECT_EQ(read(directory / "absent.conf"), config::TextFileResult::cannotOpen);
     EXPECT_TRUE(lines.empty());
 }
 
@@ -59,7 +59,7 @@ TEST_F(TextFileTest, AReadErrorIsNoEndOfFile) {
     ASSERT_NE(descriptor, -1);
     ScopedFile file(_fdopen(descriptor, "rb"));
     ASSERT_TRUE(file.valid());
-    EXPECT_FALSE(readTextLines(file.get(), path.c_str(),
+    EXPECT_FALSE(config::readTextLines(file.get(), path.c_str(),
                                [this](std::string& line) { lines.push_back(line); }));
     EXPECT_TRUE(lines.empty());
 }

@@ -1,4 +1,4 @@
-#include "launcher/config/CurrentDirectoryGuard.h"
+#include "support/CurrentDirectoryGuard.h"
 
 #include "support/CurrentDirectory.h"
 #include "support/Diagnostics.h"
