@@ -136,7 +136,7 @@ void QvLauncher::readUserConfigFile() {
 bool QvLauncher::findPlatformClusterPath(std::string& path) {
     if (directoryExists(platformCluster.c_str())) {
         path = platformCluster;
-        // Asked again only for the trace, which has always shown both answers.
+        // Asked a second time only when tracing: the trace shows the answer of each check.
         return !traceEnabled() || directoryExists(path.c_str());
     }
     path = baseDir + "\\" + platformCluster;

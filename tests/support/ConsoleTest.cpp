@@ -122,13 +122,13 @@ TEST_F(ConsoleTrace, ParentProcessIdComesFromTheSnapshot) {
                                 "Parent process ID: " + std::to_string(parentPid)}));
 }
 
-TEST_F(ConsoleTrace, ConsoleWindowIsReportedAsTheSystemSeesIt) {
-    const bool expected = GetConsoleWindow() != nullptr;
+// A process without a console has no console window, and the trace says nothing of one.
+TEST_F(ConsoleTrace, NoConsoleWindowWithoutAConsole) {
+    FreeConsole();
 
-    EXPECT_EQ(hasConsoleWindow(), expected);
+    EXPECT_FALSE(hasConsoleWindow());
 
-    EXPECT_EQ(traceLines(), expected ? std::vector<std::string>{"Console is attached."}
-                                     : std::vector<std::string>{});
+    EXPECT_EQ(traceLines(), std::vector<std::string>{});
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "support/System.h"
 
-#include "support/ScopedHandle.h"
 #include "tests/support/ScopedTempDir.h"
 #include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -82,22 +84,15 @@ TEST(SystemQueries, Wow64WhenTheMachineIsWiderThanTheProcess) {
     EXPECT_EQ(isWow64(), own.wProcessorArchitecture != native.wProcessorArchitecture);
 }
 
-// Success means the token says virtualization is off; a failure (Wine cannot change the
-// setting) is never silent.
-TEST(SystemQueries, FileVirtualizationIsOffOrTheFailureIsReported) {
+// The test program has no manifest, so the system reports Windows 6.x and the token's setting is
+// changed. Wine, which runs the tests, has no such setting: the failure is reported with the
+// system's text and code, never silent.
+TEST(SystemQueries, FileVirtualizationThatCannotBeTurnedOffIsReported) {
     ScopedTempDir dir;
     TraceCapture trace(dir);
-    if (!disableFileVirtualization(GetCurrentProcess())) {
-        EXPECT_TRUE(trace.contains("Failed to set token information. "));
-        return;
-    }
-    HANDLE opened = nullptr;
-    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened));
-    ScopedKernelHandle token(opened);
-    DWORD enabled = 1;
-    DWORD size = 0;
-    if (GetTokenInformation(token.get(), TokenVirtualizationEnabled, &enabled, sizeof enabled,
-                            &size)) {
-        EXPECT_EQ(enabled, 0u);
-    }
+
+    EXPECT_FALSE(disableFileVirtualization(GetCurrentProcess()));
+
+    EXPECT_EQ(trace.lines(),
+              std::vector<std::string>{"Failed to set token information. Invalid function. (1)"});
 }

@@ -36,7 +36,7 @@ TEST(ClusterEntry, SkipsCommentsAndCutsAtTabOrLineEnd) {
     }
 }
 
-// Found by fuzzing: the entry used to end at a NUL byte, naming another directory.
+// An entry cut at a NUL byte would name another directory.
 TEST(ClusterEntry, GoesByTheWholeLineNotUpToANulByte) {
     std::string entry;
     ASSERT_TRUE(config::clusterEntry(std::string("  dir\0tail\tcomment", 18), entry));

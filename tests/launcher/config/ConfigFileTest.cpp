@@ -40,8 +40,8 @@ TEST_F(ConfigFileTest, SettingsReachTheirFieldsAndTheLastOneWins) {
     EXPECT_TRUE(trace.contains("Cache dir: relative\\cache"));
 }
 
-// The old reader split lines at 4095 bytes: the tail then became a line of its own, and here it
-// would have been taken for the extra-clusters key.
+// A line longer than 4095 bytes is one line: a tail read as a line of its own would here be
+// taken for the extra-clusters key.
 TEST_F(ConfigFileTest, LongLinesAreReadWhole) {
     const std::string prefix = "quorvane_jdkhome=";
     std::string value(4095 - prefix.size(), 'j');

@@ -44,7 +44,7 @@ TEST(LineReader, ReadsWholeLinesWithEitherLineEnd) {
         {"LF and CR LF", "a\nb\r\nc\n", {"a", "b", "c"}},
         {"last line without line end", "a\nlast", {"a", "last"}},
         {"blank lines stay lines", "\n\r\n\n", {"", "", ""}},
-        // Entries behind the first CR of an old-style file used to be lost.
+        // A file whose lines end in a lone CR keeps the entries behind the first one.
         {"lone CR ends a line", "a\rb\r\rc", {"a", "b", "", "c"}},
         {"CR at the end of the file", "a\r", {"a"}},
         {"NUL byte inside a line", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
