@@ -8,6 +8,9 @@ export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
 tools/install-deps
 
+# Every tracked C++ file is laid out as .clang-format says.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 cmake --workflow --preset host
 # The fuzzers of the text rules, replaying their seed corpus (tools/fuzz fuzzes for a time).
 cmake --workflow --preset fuzz

@@ -70,8 +70,8 @@ std::string buildReport(int argc, char** argv, const char* helpText) {
 
 void writeToConsole(const std::string& report) {
     ScopedFileHandle console(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                   nullptr));
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                         0, nullptr));
     if (!console.valid()) {
         return;
     }

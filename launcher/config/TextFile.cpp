@@ -37,8 +37,7 @@ TextFileResult readTextFile(const char* path, const TextLineHandler& take) {
     if (!file.valid()) {
         return TextFileResult::cannotOpen;
     }
-    return readTextLines(file.get(), path, take) ? TextFileResult::read
-                                                 : TextFileResult::readError;
+    return readTextLines(file.get(), path, take) ? TextFileResult::read : TextFileResult::readError;
 }
 
 } // namespace config

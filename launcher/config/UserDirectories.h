@@ -43,9 +43,8 @@ bool parseDirectoryOptions(int argc, char** argv, std::string& userDir, std::str
 // Otherwise computeRoot gives the default root of the kind, which stands for the kind's root
 // placeholder at the start; it runs even when the value has none, as the platform is told the
 // root all the same.
-bool resolveDirectory(const char* value, DirectoryKind kind, ShellFolders& shell,
-                      std::string& home, const std::function<std::string()>& computeRoot,
-                      std::string& directory);
+bool resolveDirectory(const char* value, DirectoryKind kind, ShellFolders& shell, std::string& home,
+                      const std::function<std::string()>& computeRoot, std::string& directory);
 
 // The default root made of an application-data sub-directory: subdir without its last
 // backslash and what follows it, traced.

@@ -70,7 +70,7 @@ TEST(MakeAbsolutePath, RefusesAPathThatDoesNotFitInsteadOfCuttingIt) {
 TEST(PlainRelativePath, IsLeftAsJoinedByTheSystem) {
     const std::string bases[] = {"C:\\base", "C:\\", "\\\\server\\share\\dir",
                                  "C:\\Program Files\\My App 1.0\\caf\xc3\xa9"};
-    const std::string pieces[] = {"a", "Z9", "-_", ".", " ", "..", "\\", "/",
+    const std::string pieces[] = {"a",   "Z9",  "-_", ".", " ",   "..",  "\\",  "/",
                                   "con", "LpT", "nu", "l", "x.y", "aux", "CoM", "1"};
     std::vector<std::string> entries = {""};
     for (int length = 1; length <= 4; ++length) {

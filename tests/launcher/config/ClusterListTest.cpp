@@ -119,8 +119,7 @@ TEST_F(ClusterListTest, UnreachableBaseIsEnteredOnlyForEntriesThatNeedIt) {
     launcher.extraClusters = "rel;" + longJoin + ";" + longJoin;
     launcher.addExtraClusters();
 
-    EXPECT_EQ(launcher.clusters,
-              base + "\\missing\\rel;" + start + "\\abcd;" + start + "\\abcd");
+    EXPECT_EQ(launcher.clusters, base + "\\missing\\rel;" + start + "\\abcd;" + start + "\\abcd");
     EXPECT_EQ(processCurrentDirectory(), start);
     const std::string failure = "Failed to set current directory to \"" + base + "\\missing\"";
     std::vector<std::string> lines = trace.lines();

@@ -17,7 +17,8 @@ namespace {
 class TextFileTest : public ::testing::Test {
 protected:
     config::TextFileResult read(const std::string& path) {
-        return config::readTextFile(path.c_str(), [this](std::string& line) { lines.push_back(line); });
+        return config::readTextFile(path.c_str(),
+                                    [this](std::string& line) { lines.push_back(line); });
     }
 
     ScopedTempDir directory;
@@ -36,8 +37,9 @@ TEST_F(TextFileTest, GivesTheTextLinesOfTheFile) {
     ASSERT_EQ(read(path), config::TextFileResult::read);
 
     // Only the first line is the start of the file, where a byte-order mark belongs.
-    EXPECT_EQ(lines, (std::vector<std::string>{"first", "\xEF\xBB\xBF"
-                                                        "kept",
+    EXPECT_EQ(lines, (std::vector<std::string>{"first",
+                                               "\xEF\xBB\xBF"
+                                               "kept",
                                                "last"}));
     EXPECT_EQ(trace.lines(), std::vector<std::string>{"Skipping line 2 of \"" + path +
                                                       "\": it holds a NUL byte."});
@@ -60,7 +62,7 @@ TEST_F(TextFileTest, AReadErrorIsNoEndOfFile) {
     ScopedFile file(_fdopen(descriptor, "rb"));
     ASSERT_TRUE(file.valid());
     EXPECT_FALSE(config::readTextLines(file.get(), path.c_str(),
-                               [this](std::string& line) { lines.push_back(line); }));
+                                       [this](std::string& line) { lines.push_back(line); }));
     EXPECT_TRUE(lines.empty());
 }
 
