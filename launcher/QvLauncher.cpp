@@ -32,6 +32,7 @@
 #include "support/Diagnostics.h"
 #include "support/FileSystem.h"
 #include "support/PathText.h"
+#include "support/ShellFolders.h"
 #include "support/WinApi.h"
 
 #include <cstdint>
@@ -294,32 +295,57 @@ bool QvLauncher::parseArgs(int argc, char** argv) {
 
 bool QvLauncher::findUserDir(const char* value) {
     traceMessage("QvLauncher::findUserDir()");
-    return config::resolveDirectory(
-        value, config::DirectoryKind::user, shellFolders, userHome,
-        [this] { return computeDefaultUserDirRoot(); }, userDir);
+    return resolveDirectory(value, config::DirectoryKind::user);
 }
 
 bool QvLauncher::findCacheDir(const char* value) {
     traceMessage("QvLauncher::findCacheDir()");
-    return config::resolveDirectory(
-        value, config::DirectoryKind::cache, shellFolders, userHome,
-        [this] { return computeDefaultCacheDirRoot(); }, cacheDir);
+    return resolveDirectory(value, config::DirectoryKind::cache);
 }
 
 std::string QvLauncher::computeDefaultUserDirRoot() {
-    return computeDefaultRoot(config::DirectoryKind::user, defaultUserDirRoot);
+    return computeDefaultRoot(config::DirectoryKind::user);
 }
 
 std::string QvLauncher::computeDefaultCacheDirRoot() {
-    return computeDefaultRoot(config::DirectoryKind::cache, defaultCacheDirRoot);
+    return computeDefaultRoot(config::DirectoryKind::cache);
 }
 
-// root is left alone when the shell has no application-data folder.
-std::string QvLauncher::computeDefaultRoot(config::DirectoryKind kind, std::string& root) {
+const QvLauncher::DirectoryRow QvLauncher::directoryRows[] = {
+    {&QvLauncher::userDir, &QvLauncher::defaultUserDirRoot, &ShellFolders::roamingAppData},
+    {&QvLauncher::cacheDir, &QvLauncher::defaultCacheDirRoot, &ShellFolders::localAppData},
+};
+
+// "${HOME}" needs the home directory alone. Any other value needs the kind's default root, which
+// the platform is told even when the value does not use it.
+bool QvLauncher::resolveDirectory(const char* value, config::DirectoryKind kind) {
+    const DirectoryRow& row = directoryRows[static_cast<int>(kind)];
+    const config::DirectoryValue parts = config::splitDirectoryValue(value, kind);
+    if (parts.placeholder == config::Placeholder::home) {
+        if (!findUserHome(shellFolders, userHome)) {
+            return false;
+        }
+        this->*row.directory = userHome + parts.rest;
+        return true;
+    }
+    if (parts.placeholder == config::Placeholder::root) {
+        traceMessage("Replacing %s", config::directoryKindRow(kind).rootPlaceholder);
+    }
+    std::string root = computeDefaultRoot(kind);
+    this->*row.directory =
+        parts.placeholder == config::Placeholder::root ? root + parts.rest : std::string(value);
+    return true;
+}
+
+// The default root is left alone when the shell has no application-data folder.
+std::string QvLauncher::computeDefaultRoot(config::DirectoryKind kind) {
+    const DirectoryRow& row = directoryRows[static_cast<int>(kind)];
     std::string folder;
-    if (!shellFolders.appData(kind, folder)) {
+    if (!(shellFolders.*row.appData)(folder)) {
         return std::string();
     }
-    root = config::defaultRootOf(kind, appDataSubdir(folder, kind == config::DirectoryKind::cache));
+    std::string& root = this->*row.defaultRoot;
+    root = config::defaultRootOf(appDataSubdir(folder, kind == config::DirectoryKind::cache));
+    traceMessage("Default %sdir Root: %s", config::directoryKindRow(kind).name, root.c_str());
     return root;
 }

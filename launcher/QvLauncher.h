@@ -2,7 +2,8 @@
 // launcher class changes names, keys and the way the installation is found.
 #pragma once
 
-#include "launcher/config/UserDirectories.h"
+#include "launcher/config/DirectoryValue.h"
+#include "support/ShellFolders.h"
 
 #include <cstdint>
 #include <string>
@@ -66,12 +67,22 @@ protected:
 
 private:
     // The shell's folders, asked once for the whole launch.
-    config::ShellFolders shellFolders;
+    ShellFolders shellFolders;
+
+    // One row for each directory kind, in the order of config::DirectoryKind: the fields its
+    // value and its default root go to, and the shell folder below which the default lies.
+    struct DirectoryRow {
+        std::string QvLauncher::*directory;
+        std::string QvLauncher::*defaultRoot;
+        bool (ShellFolders::*appData)(std::string& folder);
+    };
+    static const DirectoryRow directoryRows[];
 
     void readUserConfigFile();
     bool findPlatformClusterPath(std::string& path);
     void fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid);
     void enterLaunchDirectory(ArgList& args);
     void applyConfigSetting(config::ConfigSetting setting, char* value);
-    std::string computeDefaultRoot(config::DirectoryKind kind, std::string& root);
+    bool resolveDirectory(const char* value, config::DirectoryKind kind);
+    std::string computeDefaultRoot(config::DirectoryKind kind);
 };
