@@ -13,18 +13,24 @@ namespace {
 constexpr std::size_t messageBytes = 4096;
 constexpr std::size_t systemTextBytes = 512;
 
-// The trace file stays open from the first message to the hand-off, and the path it was opened
-// for; opening it for every message cost more than the rest of a traced launch.
-ScopedFileHandle traceFile;
-std::string traceFilePath;
-
-// Others may read, rename or delete the file while the launch runs. Opened for writing, as the
-// runtime's append mode does, so that a device such as CON takes the lines too.
-HANDLE openTraceFile(const std::string& path) {
-    return CreateFileA(path.c_str(), GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+// Every launch writing to one trace file takes turns on this byte, far past any line, so that
+// readers of the lines are never locked out.
+OVERLAPPED traceTurnRegion() {
+    OVERLAPPED region = {};
+    region.Offset = 0xFFFFFFFE;
+    region.OffsetHigh = 0x7FFFFFFF;
+    return region;
 }
+
+struct TraceTurnTraits {
+    using Handle = HANDLE;
+    static Handle invalid() { return INVALID_HANDLE_VALUE; }
+    static void close(Handle file) {
+        OVERLAPPED region = traceTurnRegion();
+        UnlockFileEx(file, 0, 1, 0, &region);
+    }
+};
+using ScopedTraceTurn = ScopedHandle<TraceTurnTraits>;
 
 // The bytes a text-mode stream writes for the message and its newline: every LF as CR LF.
 std::string traceLine(const char* message) {
@@ -39,22 +45,101 @@ std::string traceLine(const char* message) {
     return line;
 }
 
-// One write of the whole line and no buffer of our own: the line is in the file before a dialog
-// shows it, and stays there if the process is killed. A file that cannot be opened loses the
-// message, and the next message tries again.
-void appendToTrace(const char* message) {
-    if (!traceFile.valid() || traceFilePath != tracePath) {
-        traceFile.reset(openTraceFile(tracePath));
-        traceFilePath = tracePath;
-    }
-    if (traceFile.valid()) {
+// The trace file stays open from the first message to the hand-off; opening it for every message
+// cost more than the rest of a traced launch. Other launches may write to the same file at the
+// same time: each line goes to the end in one write while this launch has the turn, which it
+// keeps for a run of lines, because taking it costs more than the write.
+class TraceFile {
+public:
+    // One write of the whole line and no buffer of our own: the line is in the file before a
+    // dialog shows it, and stays there if the process is killed. A file that cannot be opened
+    // loses the message, and the next message tries again; one removed meanwhile is made again
+    // at the path. The turn is given up after a line that a dialog follows, which may stay open
+    // for long.
+    void append(const char* message, bool dialogFollows) {
+        if (!file.valid() || path != tracePath || removed()) {
+            open();
+        }
+        if (!file.valid()) {
+            return;
+        }
         std::string line = traceLine(message);
+        takeTurn();
         // At the end of what anyone else has written meanwhile; a device has no end to go to.
-        SetFilePointer(traceFile.get(), 0, nullptr, FILE_END);
+        SetFilePointer(file.get(), 0, nullptr, FILE_END);
         DWORD written = 0;
-        WriteFile(traceFile.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+        WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+        if (dialogFollows || ++linesInTurn == linesPerTurn) {
+            turn.reset();
+        }
     }
-}
+
+    // Emptied, not deleted: another launch may hold the file open for the same path, and a
+    // deleted file would be gone once the last of them closes it.
+    void startFresh() {
+        open();
+        if (onDisk) {
+            takeTurn();
+            SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);
+            SetEndOfFile(file.get());
+            turn.reset();
+        }
+    }
+
+    void close() {
+        turn.reset();
+        file.reset();
+        path.clear();
+        onDisk = false;
+    }
+
+private:
+    // Others may read, rename or delete the file while the launch runs. Opened for writing, as
+    // the runtime's append mode does, so that a device such as CON takes the lines too.
+    void open() {
+        // Closed first: a file removed while open is gone, and its path free, only once no
+        // handle holds it.
+        close();
+        file.reset(CreateFileA(tracePath.c_str(), GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        path = tracePath;
+        onDisk = file.valid() && GetFileType(file.get()) == FILE_TYPE_DISK;
+    }
+
+    // A file removed from its path stays with the handles still open to it, and goes with them.
+    bool removed() const {
+        FILE_STANDARD_INFO info = {};
+        return onDisk &&
+               GetFileInformationByHandleEx(file.get(), FileStandardInfo, &info, sizeof info) &&
+               (info.DeletePending || info.NumberOfLinks == 0);
+    }
+
+    // Waits while another launch has the turn. A device such as CON, NUL or a pipe takes no
+    // turns, and a file system without locks is written to all the same.
+    void takeTurn() {
+        if (turn.valid() || !onDisk) {
+            return;
+        }
+        OVERLAPPED region = traceTurnRegion();
+        if (LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &region)) {
+            turn.reset(file.get());
+            linesInTurn = 0;
+        }
+    }
+
+    // Long enough that a typical launch takes only a few turns, short enough that another
+    // launch waits only for a few lines.
+    static constexpr unsigned linesPerTurn = 64;
+
+    ScopedFileHandle file;
+    ScopedTraceTurn turn; // given up before the file is closed
+    std::string path;     // the path the file was opened for
+    bool onDisk = false;
+    unsigned linesInTurn = 0;
+};
+
+TraceFile traceFile;
 
 // Relative to the start directory, which the launch leaves before its last messages.
 std::string resolvedTracePath(const char* path) {
@@ -101,7 +186,7 @@ void emitMessage(std::optional<unsigned long> systemError, bool showDialog, cons
         std::snprintf(message + used, sizeof message - used, "%s", systemText);
     }
     if (!tracePath.empty()) {
-        appendToTrace(message);
+        traceFile.append(message, showDialog);
     }
     if (showDialog) {
         MessageBoxA(nullptr, message, "Error", MB_OK | MB_ICONERROR);
@@ -138,8 +223,7 @@ void reportSystemError(unsigned long code, Dialog dialog, const char* format, ..
 }
 
 void closeTrace() {
-    traceFile.reset();
-    traceFilePath.clear();
+    traceFile.close();
 }
 
 bool hasStartMarker(int argc, char** argv) {
@@ -164,9 +248,9 @@ bool setupTrace(int argc, char** argv, bool truncate) {
         }
         // An empty value leaves tracing off.
         tracePath = *argv[i + 1] ? resolvedTracePath(argv[i + 1]) : std::string();
-        if (truncate && !hasStartMarker(argc, argv)) {
-            // A file that is missing, in use or protected simply gets appended to.
-            DeleteFileA(tracePath.c_str());
+        if (!tracePath.empty() && truncate && !hasStartMarker(argc, argv)) {
+            // A file that cannot be opened or emptied simply gets appended to.
+            traceFile.startFresh();
         }
         return true;
     }

@@ -75,6 +75,7 @@ TEST(TraceFile, AnUnopenableTraceFileLosesTheMessageQuietly) {
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
+// A fresh trace empties the file and keeps it, so that another launch writing to it goes on.
 TEST(SetupTrace, ReadsTheFirstTraceOptionAndStartsAFreshFile) {
     ScopedTempDir dir;
     std::string file = dir.write("trace.txt", "old\r\n");
@@ -84,7 +85,7 @@ TEST(SetupTrace, ReadsTheFirstTraceOptionAndStartsAFreshFile) {
         std::vector<std::string> arguments;
         bool result;
         std::string tracePath;
-        bool oldFileKept;
+        bool oldLinesKept;
     } rows[] = {
         {{"a", "b"}, true, "", true},
         {{"--trace", file}, true, file, false},
@@ -104,7 +105,8 @@ TEST(SetupTrace, ReadsTheFirstTraceOptionAndStartsAFreshFile) {
         tracePath.clear();
         EXPECT_EQ(runSetupTrace(row.arguments), row.result);
         EXPECT_EQ(tracePath, row.tracePath);
-        EXPECT_EQ(std::filesystem::exists(file), row.oldFileKept);
+        EXPECT_EQ(dir.read("trace.txt"), row.oldLinesKept ? "old\r\n" : "");
+        closeTrace();
     }
     tracePath.clear();
 }
