@@ -75,10 +75,11 @@ public:
     }
 
     // Emptied, not deleted: another launch may hold the file open for the same path, and a
-    // deleted file would be gone once the last of them closes it.
+    // deleted file would be gone once the last of them closes it. A read-only file, which could
+    // not be deleted either, keeps its lines.
     void startFresh() {
         open();
-        if (onDisk) {
+        if (onDisk && !readOnly()) {
             takeTurn();
             SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);
             SetEndOfFile(file.get());
@@ -113,6 +114,12 @@ private:
         return onDisk &&
                GetFileInformationByHandleEx(file.get(), FileStandardInfo, &info, sizeof info) &&
                (info.DeletePending || info.NumberOfLinks == 0);
+    }
+
+    bool readOnly() const {
+        FILE_BASIC_INFO info = {};
+        return GetFileInformationByHandleEx(file.get(), FileBasicInfo, &info, sizeof info) &&
+               (info.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     }
 
     // Waits while another launch has the turn. A device such as CON, NUL or a pipe takes no

@@ -213,3 +213,64 @@ TEST(TraceFile, ALineSurvivesTheProcessBeingKilled) {
     EXPECT_EQ(exitCode, 3u);
     EXPECT_EQ(dir.read("killed.txt"), "written before the kill\r\n");
 }
+
+namespace {
+
+// Whether another launch writing to the file could take its turn now: all launches take turns
+// on the same byte, so this is a contract between launcher builds.
+bool turnFree(const std::string& path) {
+    ScopedFileHandle other(CreateFileA(path.c_str(), GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_TRUE(other.valid()) << path;
+    OVERLAPPED region = {};
+    region.Offset = 0xFFFFFFFE;
+    region.OffsetHigh = 0x7FFFFFFF;
+    if (!LockFileEx(other.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                    &region)) {
+        return false;
+    }
+    UnlockFileEx(other.get(), 0, 1, 0, &region);
+    return true;
+}
+
+} // namespace
+
+// Another launch tracing to the same file waits for a run of lines at most, never for a dialog
+// that stays open or for the platform.
+TEST_F(DiagnosticsTest, TheTurnOnASharedFileIsGivenUpAfterARunOfLinesADialogAndTheHandOff) {
+    std::string file = dir / "trace.txt";
+    traceMessage("first");
+    EXPECT_FALSE(turnFree(file));
+    reportFailure(SystemText::omitted, Dialog::shown, "shown in a dialog");
+    EXPECT_TRUE(turnFree(file));
+    int lines = 0;
+    do {
+        traceMessage("line %d", ++lines);
+    } while (!turnFree(file) && lines < 1000);
+    EXPECT_LT(lines, 1000);
+    traceMessage("again");
+    closeTrace();
+    EXPECT_TRUE(turnFree(file));
+    EXPECT_EQ(capture.lines().size(), static_cast<std::size_t>(lines) + 3);
+}
+
+// A device takes the lines as they come: there is no end to move to and no turn to wait for.
+TEST(TraceFile, DevicesTakeTheLines) {
+    std::string pipeName = "\\\\.\\pipe\\launcher-trace-" + std::to_string(GetCurrentProcessId());
+    ScopedFileHandle pipe(CreateNamedPipeA(pipeName.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 1,
+                                           4096, 4096, 0, nullptr));
+    ASSERT_TRUE(pipe.valid());
+    for (const char* device : {"NUL", pipeName.c_str()}) {
+        SCOPED_TRACE(device);
+        tracePath = device;
+        traceMessage("through %s", "the device");
+        traceMessage("and on");
+        closeTrace();
+    }
+    tracePath.clear();
+    char received[64] = {};
+    DWORD read = 0;
+    ASSERT_TRUE(ReadFile(pipe.get(), received, sizeof received - 1, &read, nullptr));
+    EXPECT_EQ(std::string(received, read), "through the device\r\nand on\r\n");
+}
