@@ -68,14 +68,16 @@ bool fileExists(const char* path) {
 
 bool makeAbsolutePath(std::string& path, std::size_t capacity) {
     // A path is refused rather than cut: a cut-off path would name another directory.
-    if (path.size() >= maxPathBytes || !isValidInCodePage(path)) {
+    if (!fitsPathLimit(path) || !isValidInCodePage(path)) {
         return false;
     }
-    // On the stack: the launcher resolves every cluster entry through here.
-    std::array<char, maxPathBytes> source = {};
+    // On the stack: the launcher resolves every cluster entry through here. Room for the bytes
+    // of any path within the limit, which the system counts in UTF-16 units.
+    std::array<char, maxPathTextBytes> source = {};
     std::replace_copy(path.begin(), path.end(), source.begin(), '/', '\\');
-    std::array<char, maxPathBytes> absolute;
-    if (!_fullpath(absolute.data(), source.data(), std::min(capacity, maxPathBytes))) {
+    std::array<char, maxPathTextBytes> absolute;
+    if (!_fullpath(absolute.data(), source.data(), absolute.size()) ||
+        !fitsPathLimit(absolute.data(), std::min(capacity, maxPathUnits))) {
         return false;
     }
     path.assign(absolute.data());
@@ -90,7 +92,7 @@ std::string moduleFilePath() {
     MEMORY_BASIC_INFORMATION region = {};
     VirtualQuery(&anchor, &region, sizeof region);
     HMODULE module = static_cast<HMODULE>(region.AllocationBase);
-    std::vector<wchar_t> wide(maxPathBytes);
+    std::vector<wchar_t> wide(maxPathUnits);
     DWORD length = 0;
     // A result that fills the buffer may be cut: only a shorter one is the whole path.
     while ((length = GetModuleFileNameW(module, wide.data(), static_cast<DWORD>(wide.size()))) ==
@@ -107,7 +109,7 @@ bool createDirectories(const char* path) {
          slash = text.find('\\', slash + 1)) {
         std::string level = text.substr(0, slash);
         // A level that does not fit is refused, never cut to another directory's name.
-        if (level.size() >= maxPathBytes) {
+        if (!fitsPathLimit(level)) {
             reportSystemError(ERROR_FILENAME_EXCED_RANGE, Dialog::none,
                               "Failed to create directory %s", level.c_str());
             return false;

@@ -1,11 +1,10 @@
 // File-system and path helpers over the narrow Windows API and the runtime library.
 #pragma once
 
+#include "support/PathText.h"
+
 #include <cstddef>
 #include <string>
-
-// The Windows path limit, terminator included.
-constexpr std::size_t maxPathBytes = 260;
 
 // True when the first match of path is a directory; a plain file of that name gives false.
 bool directoryExists(const char* path);
@@ -14,10 +13,10 @@ bool fileExists(const char* path);
 
 // Makes path absolute in place: '/' becomes '\\', and a relative path and its "." and ".."
 // segments are resolved against the current directory. A path, or an absolute form, that does
-// not fit in capacity bytes (at most the path limit), and a path that is not valid text in the
-// process code page (bytes that are no UTF-8 under the launcher's manifest), are refused (false)
-// and path is left as it was.
-bool makeAbsolutePath(std::string& path, std::size_t capacity = maxPathBytes);
+// not fit in capacity UTF-16 units (at most the path limit, counted as the system counts it),
+// and a path that is not valid text in the process code page (bytes that are no UTF-8 under the
+// launcher's manifest), are refused (false) and path is left as it was.
+bool makeAbsolutePath(std::string& path, std::size_t capacity = maxPathUnits);
 
 // Full path of the program's own executable file, however long it is.
 std::string moduleFilePath();

@@ -9,24 +9,54 @@ bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-bool hasDriveLetter(const std::string& path) {
-    if (path.size() < 2 || path[1] != ':') {
-        return false;
+// Bytes of the UTF-8 sequence that begins at text[at]: its length when the lead byte announces
+// one and the continuation bytes are there, otherwise 1 (a byte that begins no sequence, which
+// the system reads as one replacement character).
+std::size_t sequenceBytes(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length =
+        lead >= 0xF8 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (text.size() - at < length) {
+        return 1;
     }
-    char letter = path[0];
-    return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+    for (std::size_t index = at + 1; index < at + length; ++index) {
+        if ((static_cast<unsigned char>(text[index]) & 0xC0) != 0x80) {
+            return 1;
+        }
+    }
+    return length;
+}
+
+// A sequence of four bytes is a character outside the Basic Multilingual Plane: two units.
+constexpr std::size_t pairBytes = 4;
+
+// The system takes a path whose second UTF-16 unit is ':' for one on a drive, whatever its
+// first unit is ("1:\\x", "é:x"): the bytes of that drive prefix, 0 when there is none.
+std::size_t drivePrefixBytes(const std::string& path) {
+    if (path.empty() || isSeparator(path[0])) {
+        return 0;
+    }
+    const std::size_t first = sequenceBytes(path, 0);
+    return first != pairBytes && path.size() > first && path[first] == ':' ? first + 1 : 0;
 }
 
 char lowerCase(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Drive letters compare without case; another drive character only as the same bytes.
 bool onSameDrive(const std::string& directory, const std::string& path) {
-    return hasDriveLetter(directory) && lowerCase(directory[0]) == lowerCase(path[0]);
+    const std::size_t prefix = drivePrefixBytes(directory);
+    if (prefix == 0 || prefix != drivePrefixBytes(path)) {
+        return false;
+    }
+    return prefix == 2 ? lowerCase(directory[0]) == lowerCase(path[0])
+                       : directory.compare(0, prefix, path, 0, prefix) == 0;
 }
 
 bool isBareDrive(const std::string& directory) {
-    return directory.size() == 2 && hasDriveLetter(directory);
+    const std::size_t prefix = drivePrefixBytes(directory);
+    return prefix != 0 && directory.size() == prefix;
 }
 
 bool isPlainCharacter(char c) {
@@ -63,9 +93,9 @@ void assignBelow(std::string& path, const std::string& directory, const std::str
 } // namespace
 
 PathForm pathForm(const std::string& path) {
-    if (hasDriveLetter(path)) {
-        return path.size() > 2 && isSeparator(path[2]) ? PathForm::Absolute
-                                                       : PathForm::DriveRelative;
+    if (const std::size_t prefix = drivePrefixBytes(path)) {
+        return path.size() > prefix && isSeparator(path[prefix]) ? PathForm::Absolute
+                                                                 : PathForm::DriveRelative;
     }
     if (path.empty() || !isSeparator(path[0])) {
         return PathForm::Relative;
@@ -104,7 +134,8 @@ bool standaloneBelow(const std::string& directory, const std::string& path,
     if (form != PathForm::DriveRelative || !onSameDrive(directory, path)) {
         return false;
     }
-    if (path.size() == 2) {
+    const std::size_t prefix = drivePrefixBytes(path);
+    if (path.size() == prefix) {
         // "D:" alone is the directory itself, written without a trailing separator.
         standalone.assign(directory);
         if (isBareDrive(directory)) {
@@ -112,7 +143,7 @@ bool standaloneBelow(const std::string& directory, const std::string& path,
         }
         return true;
     }
-    assignBelow(standalone, directory, path, 2);
+    assignBelow(standalone, directory, path, prefix);
     return true;
 }
 
@@ -130,6 +161,21 @@ bool isPlainRelativePath(const std::string& path) {
         }
         begin = separator + 1;
     }
+}
+
+std::size_t utf16Units(std::string_view text) {
+    std::size_t units = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t bytes = sequenceBytes(text, at);
+        units += bytes == pairBytes ? 2 : 1;
+        at += bytes;
+    }
+    return units;
+}
+
+bool fitsPathLimit(std::string_view path, std::size_t limit) {
+    // No character takes fewer bytes than units, so a short text needs no count.
+    return path.size() < limit || utf16Units(path) < limit;
 }
 
 bool endsInBlankOrDot(const std::string& name) {

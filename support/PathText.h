@@ -2,7 +2,15 @@
 // dependency; '/' and '\\' are both separators.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+
+// The system's path limit, counted as the system counts it, in UTF-16 units, terminator
+// included: a path of 259 units fits, whatever its script.
+constexpr std::size_t maxPathUnits = 260;
+// UTF-8 bytes that hold any path within that limit: no UTF-16 unit takes more than three.
+constexpr std::size_t maxPathTextBytes = maxPathUnits * 3;
 
 enum class PathForm {
     // "dir\\x", ".", "": against the current directory.
@@ -39,6 +47,14 @@ bool standaloneBelow(const std::string& directory, const std::string& path,
 // ends in a blank or dot, and none begins with the three letters of a device name (CON, PRN,
 // AUX, NUL, COMn, LPTn: "console" is refused too, which costs only the system's answer).
 bool isPlainRelativePath(const std::string& path);
+
+// The UTF-16 units of UTF-8 text: one for each character of up to three bytes, two for one of
+// four. A byte that begins no sequence counts as one, as the replacement character the system
+// reads for it.
+std::size_t utf16Units(std::string_view text);
+
+// Whether path, with its terminator, fits within limit UTF-16 units.
+bool fitsPathLimit(std::string_view path, std::size_t limit = maxPathUnits);
 
 // Windows drops blanks and dots at the end of a path's last component: a name that ends in one
 // can stand in the middle of a path but cannot name its own file or folder.

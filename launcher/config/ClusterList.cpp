@@ -6,6 +6,7 @@
 #include "support/Diagnostics.h"
 #include "support/FileSystem.h"
 #include "support/PathText.h"
+#include "support/WinApi.h"
 
 #include <optional>
 
@@ -27,7 +28,7 @@ public:
     void add(const std::string& path, std::string& clusters) {
         traceMessage("addCluster: %s", path.c_str());
         if (!resolve(path)) {
-            traceMessage("Invalid cluster path: %s", path.c_str());
+            passOver(path);
             return;
         }
         if (!clusters.empty()) {
@@ -38,19 +39,33 @@ public:
     }
 
 private:
+    // A relative entry that fits but passes the path limit below the base directory tells of an
+    // installation too deep for its own clusters: the user is told, once a list, rather than
+    // left with a platform started without the application's modules.
+    void passOver(const std::string& path) {
+        if (!toldTooDeep && pathForm(path) == PathForm::Relative && fitsPathLimit(path) &&
+            !fitsPathLimit(pathBelow(baseDir, path))) {
+            toldTooDeep = true;
+            reportSystemError(ERROR_FILENAME_EXCED_RANGE, Dialog::shown, "Invalid cluster path: %s",
+                              path.c_str());
+            return;
+        }
+        traceMessage("Invalid cluster path: %s", path.c_str());
+    }
+
     bool resolve(const std::string& path) {
         if (!joinsAsText(path)) {
             if (!inBase) {
                 inBase.emplace(directoryPath(baseDir).c_str());
             }
             absolute.assign(path);
-            return makeAbsolutePath(absolute, maxPathBytes);
+            return makeAbsolutePath(absolute);
         }
         // A plain entry's join is already its absolute form.
-        if (absolute.size() < maxPathBytes && isPlainRelativePath(path) && baseJoinsAsWritten()) {
+        if (fitsPathLimit(absolute) && isPlainRelativePath(path) && baseJoinsAsWritten()) {
             return true;
         }
-        return makeAbsolutePath(absolute, maxPathBytes);
+        return makeAbsolutePath(absolute);
     }
 
     // Whether path's place follows from its text below the base directory, then put into
@@ -58,7 +73,7 @@ private:
     // passes the limit only once joined (x\..\x\.. below a long base directory).
     bool joinsAsText(const std::string& path) {
         return standaloneBelow(baseDir, path, absolute) &&
-               (absolute.size() < maxPathBytes || path.size() >= maxPathBytes);
+               (fitsPathLimit(absolute) || !fitsPathLimit(path));
     }
 
     // Whether the system's rules leave the base directory as it is with a plain entry below it;
@@ -68,7 +83,7 @@ private:
         if (!plainJoinsAsWritten) {
             const std::string probe = pathBelow(baseDir, "x");
             std::string resolved = probe;
-            plainJoinsAsWritten = makeAbsolutePath(resolved, maxPathBytes) && resolved == probe;
+            plainJoinsAsWritten = makeAbsolutePath(resolved) && resolved == probe;
         }
         return *plainJoinsAsWritten;
     }
@@ -78,6 +93,7 @@ private:
     // One buffer for all the entries of the list.
     std::string absolute;
     std::optional<bool> plainJoinsAsWritten;
+    bool toldTooDeep = false;
 };
 
 } // namespace

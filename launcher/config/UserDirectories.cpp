@@ -22,7 +22,7 @@ bool takeDirectoryOption(int argc, char** argv, int& position, DirectoryKind kin
     const char* value = argv[++position];
     const char* name = directoryKindRow(kind).name;
     std::string absolute = value;
-    if (!makeAbsolutePath(absolute, maxPathBytes)) {
+    if (!makeAbsolutePath(absolute)) {
         reportFailure(SystemText::omitted, Dialog::shown, "%s directory path \"%s\" is not valid.",
                       name, value);
         return false;

@@ -50,8 +50,8 @@ TEST(MakeAbsolutePath, RefusesAPathThatDoesNotFitInsteadOfCuttingIt) {
         std::string path;
         std::size_t capacity;
     } rows[] = {
-        {"C:\\" + std::string(300, 'x'), maxPathBytes},
-        {std::string(250, 'x'), maxPathBytes}, // fits, but its absolute form does not
+        {"C:\\" + std::string(300, 'x'), maxPathUnits},
+        {std::string(250, 'x'), maxPathUnits}, // fits, but its absolute form does not
         {"C:\\abcdef", 8},
     };
     for (const Row& row : rows) {
