@@ -39,11 +39,11 @@ public:
     }
 
 private:
-    // A relative entry that fits but passes the path limit below the base directory tells of an
-    // installation too deep for its own clusters: the user is told, once a list, rather than
-    // left with a platform started without the application's modules.
+    // A plain entry (such as an installation's own "ide") that fits but passes the path limit
+    // below the base directory tells of an installation too deep for its clusters: the user is
+    // told, once a list, rather than left with a platform started without them.
     void passOver(const std::string& path) {
-        if (!toldTooDeep && pathForm(path) == PathForm::Relative && fitsPathLimit(path) &&
+        if (!toldTooDeep && isPlainRelativePath(path) && fitsPathLimit(path) &&
             !fitsPathLimit(pathBelow(baseDir, path))) {
             toldTooDeep = true;
             reportSystemError(ERROR_FILENAME_EXCED_RANGE, Dialog::shown, "Invalid cluster path: %s",

@@ -12,15 +12,17 @@ namespace {
 
 constexpr std::uint16_t launcherMachine = sizeof(void*) == 8 ? machineX86_64 : machineX86;
 
-// The machine in the file's PE header, or 0 when it cannot be read or holds none.
+// The machine in the file's PE header, or 0 when it cannot be read or is no whole image.
 std::uint16_t fileMachine(const char* path) {
+    WIN32_FILE_ATTRIBUTE_DATA attributes = {};
     ScopedFile file(std::fopen(path, "rb"));
-    if (!file.valid()) {
+    if (!file.valid() || !GetFileAttributesExA(path, GetFileExInfoStandard, &attributes)) {
         return 0;
     }
     unsigned char header[imageHeaderBytes];
     std::size_t size = std::fread(header, 1, sizeof header, file.get());
-    return imageMachine(header, size);
+    return imageMachine(header, size,
+                        (std::uint64_t{attributes.nFileSizeHigh} << 32) | attributes.nFileSizeLow);
 }
 
 // A library of another architecture fails to load with ERROR_BAD_EXE_FORMAT, whose system text

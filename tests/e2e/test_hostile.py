@@ -18,9 +18,22 @@ ARCHITECTURE_NAMES = {"x86": b"32-bit Windows (x86)", "x86_64": b"64-bit Windows
 
 
 def image_header(machine: int) -> bytes:
-    """An "MZ" stub and a PE header naming the machine, with nothing a loader could map."""
+    """The headers of an image for the machine, whole (stub, signature, file header, optional
+    header of the machine's width, one section with 16 bytes of data), and nothing a loader
+    could map."""
+    wide = machine in (0x8664, 0xAA64)
+    optional = struct.pack("<H", 0x20B if wide else 0x10B).ljust(240 if wide else 224, b"\0")
+    table = 0x40 + 24 + len(optional)
+    section = bytes(16) + struct.pack("<II", 16, table + 40) + bytes(16)
     return (b"MZ" + bytes(0x3A) + struct.pack("<I", 0x40) + b"PE\0\0" +
-            struct.pack("<H", machine) + bytes(64))
+            struct.pack("<HHIIIHH", machine, 1, 0, 0, 0, len(optional), 0) + optional + section +
+            bytes(16))
+
+
+def cut_past_machine_field(image: bytes) -> bytes:
+    """The image cut just behind the machine field of its file header."""
+    (offset,) = struct.unpack_from("<I", image, 0x3C)
+    return image[:offset + 6]
 
 
 def garbage(seed: int, size: int) -> bytes:
@@ -353,6 +366,14 @@ class LibraryFileTests(HostileTestCase):
              other_architecture(ARCHITECTURE_NAMES[other])),
             ("a header naming ARM64", library(image_header(0xAA64)),
              other_architecture(b"64-bit Windows on ARM (ARM64)")),
+            ("a header naming ARM", library(image_header(0x01C4)),
+             other_architecture(b"32-bit Windows on ARM (ARM32)")),
+            # Cut short, the other architecture's library is no image of any architecture.
+            ("the other architecture's library cut past its machine field",
+             library(cut_past_machine_field(config().foreign_library.read_bytes())),
+             not_loaded(BAD_EXE_FORMAT)),
+            ("the other architecture's library cut to 512 bytes",
+             library(config().foreign_library.read_bytes()[:512]), not_loaded(BAD_EXE_FORMAT)),
             ("a header naming an unknown machine", library(image_header(0x1234)),
              not_loaded(BAD_EXE_FORMAT)),
             ("a directory named as the library", directory, not_loaded(b" .+ \\(\\d+\\)")),

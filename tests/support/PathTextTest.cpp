@@ -22,7 +22,7 @@ TEST(PathForm, TellsWhatAPathDependsOn) {
         {"#:x", PathForm::DriveRelative},
         {"::$DATA", PathForm::DriveRelative},
         {"1:conin$.", PathForm::DriveRelative},
-        {"\xc3:x", PathForm::DriveRelative}, // a byte of no sequence is one unit
+        {"\xc3:x", PathForm::DriveRelative},        // a byte of no sequence is one unit
         {"\xf0\x9f\x98\x80:x", PathForm::Relative}, // two units: ':' is the third
         {"\\:x", PathForm::Rooted},
         {"C:", PathForm::DriveRelative},

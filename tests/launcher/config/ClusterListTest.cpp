@@ -85,7 +85,9 @@ TEST_F(ClusterListTest, EntriesTooLongAreRefusedNotCut) {
 
     EXPECT_EQ(launcher.clusters, base + "\\first;" + base + "\\last");
     EXPECT_TRUE(trace.hasLine("Invalid cluster path: " + tooLong));
-    EXPECT_TRUE(trace.hasLine("Invalid cluster path: " + resolvesTooLong));
+    // Plain, it fits alone: the installation is too deep for it, which the user is shown.
+    EXPECT_TRUE(trace.contains("Invalid cluster path: " + resolvesTooLong + " "));
+    EXPECT_NE(trace.text().find(" (206)\r\n"), std::string::npos);
 }
 
 TEST_F(ClusterListTest, ALongLineIsOneEntry) {
