@@ -2,7 +2,8 @@
 absolute path it must give (or none, when it is refused), under several base and start
 directories. Every entry goes into the cluster file; those without ";" go into
 "extra_clusters=" too. The answers are what Windows gives for each entry resolved with the
-base directory made current."""
+base directory made current. Then a wide installation: a base directory longer in UTF-8 bytes
+than in UTF-16 units, whose entries fit as Windows counts them."""
 
 import os
 import shutil
@@ -13,8 +14,16 @@ from typing import Callable, Dict, List, Optional, Tuple
 from harness import LaunchTestCase, value_after
 from launchkit import Installation, config, mapped_drive, win_path
 
-# What an absolute result may hold: the 260-byte path buffer less its terminator.
+# What an absolute result may hold: the system's path limit less its terminator, in UTF-16
+# units as Windows counts a path.
 PATH_LIMIT = 259
+
+
+def units(text) -> int:
+    """The UTF-16 units of a text or of UTF-8 bytes."""
+    if isinstance(text, bytes):
+        text = text.decode("utf-8")
+    return len(text.encode("utf-16-le")) // 2
 
 
 @dataclass(frozen=True)
@@ -46,9 +55,9 @@ def fixed(text) -> Callable[[Place], bytes]:
 
 
 def relative_result_of(size: int) -> Callable[[Place], bytes]:
-    """A relative entry whose absolute form below the base has size bytes (or more, when the
-    base is that long already)."""
-    return lambda place: b"r" * max(1, size - len(place.base.encode("utf-8")) - 1)
+    """A relative entry whose absolute form below the base has size UTF-16 units (or more, when
+    the base is that long already)."""
+    return lambda place: b"r" * max(1, size - units(place.base) - 1)
 
 
 def below_base(rel) -> Callable[[Place], Optional[bytes]]:
@@ -114,6 +123,14 @@ ENTRIES: List[Entry] = [
     Entry("drive-relative, drive Z", fixed("Z:rel\\..\\z"), below_drive_z("z")),
     Entry("drive-relative, drive Y (none)", fixed("Y:rel"), result("Y:\\rel")),
     Entry("drive only", fixed("C:"), result("C:\\")),
+    # Windows takes the second UTF-16 unit being ':' for a drive, whatever the first is: never
+    # a file stream of a file in the base directory.
+    Entry("drive-like, a digit", fixed("1:\\x"), result("1:\\x")),
+    Entry("drive-like, a digit, relative", fixed("1:x"), result("1:\\x")),
+    Entry("drive-like, non-ASCII", fixed("é:x"), result("é:\\x")),
+    Entry("drive-like, a sign", fixed("$:x"), result("$:\\x")),
+    Entry("drive-like, a stream name", fixed("::$DATA"), result("::\\$DATA")),
+    Entry("drive-like, a device name", fixed("1:conin$."), result("\\\\.\\conin$")),
     Entry("drive-absolute", fixed("C:\\abs\\x"), result("C:\\abs\\x")),
     Entry("drive-absolute with slashes and dots", fixed("c:/abs/./y/../z"),
           result("c:\\abs\\z")),
@@ -135,10 +152,10 @@ ENTRIES: List[Entry] = [
     Entry("invalid UTF-8", fixed(b"bad\xff\xfe"), refused),
     Entry("cut UTF-8 sequence", fixed(b"cut\xc3"), refused),
     Entry("overlong UTF-8", fixed(b"over\xc0\xaflong"), refused),
-    Entry("result of 258 bytes", relative_result_of(258), sized_below_base(258)),
-    Entry("result of 259 bytes", relative_result_of(259), sized_below_base(259)),
-    Entry("result of 260 bytes", relative_result_of(260), sized_below_base(260)),
-    Entry("result of 261 bytes", relative_result_of(261), sized_below_base(261)),
+    Entry("result of 258 units", relative_result_of(258), sized_below_base(258)),
+    Entry("result of 259 units", relative_result_of(259), sized_below_base(259)),
+    Entry("result of 260 units", relative_result_of(260), sized_below_base(260)),
+    Entry("result of 261 units", relative_result_of(261), sized_below_base(261)),
     Entry("absolute of 259 bytes", fixed("C:\\" + "a" * 256), result("C:\\" + "a" * 256)),
     Entry("absolute of 260 bytes", fixed("C:\\" + "a" * 257), result("C:\\" + "a" * 257)),
     Entry("entry of 259 bytes resolving short", fixed("x\\..\\" * 51 + "abcd"),
@@ -148,7 +165,7 @@ ENTRIES: List[Entry] = [
 
 
 def within_limit(path: Optional[bytes]) -> Optional[bytes]:
-    return path if path is not None and len(path) <= PATH_LIMIT else None
+    return path if path is not None and units(path) <= PATH_LIMIT else None
 
 
 def expected_resolutions(place: Place) -> List[Tuple[str, bytes, Optional[bytes]]]:
@@ -221,11 +238,10 @@ class ClusterPathTableTests(LaunchTestCase):
         bases: Dict[str, Callable[[Installation], None]] = {
             "plain": lambda tree: None,
             "non-ASCII": lambda tree: tree.relocate("inst é 日本"),
-            # Results of the short entries come near the 260-byte limit.
+            # Results of the short entries come near the limit.
             "long": lambda tree: tree.relocate("l" * (215 - len(win_path(tree.root)))),
-            # More than 260 bytes in fewer than 260 characters: every relative entry is too
-            # long. The non-ASCII part ends early, so that no character straddles byte 260 of
-            # the executable's path.
+            # More than 260 bytes in fewer than 260 UTF-16 units: the entries have the room
+            # they have below an ASCII base of as many characters.
             "longer in bytes than in characters": lambda tree: relocate_below(
                 tree, "長いディレクトリ名" * 5, "b" * 100),
         }
@@ -247,6 +263,49 @@ class ClusterPathTableTests(LaunchTestCase):
                                       ("other drive", win_path(tree.start))):
                 with self.subTest(start=start_name):
                     self.check(tree, drive, start)
+
+
+class WideInstallationTests(LaunchTestCase):
+    """A base directory of 170 UTF-16 units in some 350 UTF-8 bytes: its entries fit as the
+    system counts a path, in UTF-16 units, so that an accented or Japanese installation has the
+    room of an ASCII one."""
+
+    BASE_UNITS = 170
+
+    def test_entries_fit_as_the_system_counts_them(self):
+        tree = self.installation()
+        # Two levels: the Unix side keeps a name to 255 bytes.
+        (tree.root / ("é" * 100)).mkdir()
+        room = self.BASE_UNITS - len(win_path(tree.root)) - 102
+        tree.relocate("é" * 100 + "/" + ("日" * 40 + "b" * self.BASE_UNITS)[:room])
+        base = win_path(tree.base)
+        self.assertEqual(len(base.encode("utf-16-le")) // 2, self.BASE_UNITS)
+        self.assertGreater(len(base.encode()), 300)
+        fits = 259 - self.BASE_UNITS - 1  # the entry whose result has 259 units
+        rows = [  # entry, its cluster (None: passed over)
+            ("ide", base + "\\ide"),
+            ("extra/mods", base + "\\extra\\mods"),
+            ("..\\up", win_path(tree.base.parent) + "\\up"),
+            ("r" * fits, base + "\\" + "r" * fits),
+            ("é" * fits, base + "\\" + "é" * fits),
+            ("日" * (fits - 2) + "\U0001f600", base + "\\" + "日" * (fits - 2) + "\U0001f600"),
+            ("é" * (fits + 1), None),
+            ("日" * (fits - 1) + "\U0001f600", None),
+            ("r" * (fits + 1), None),
+        ]
+        tree.write("etc/myapp.clusters", "".join(entry + "\n" for entry, _ in rows))
+        trace = tree.root / "trace.txt"
+        result = tree.launch(["--trace", win_path(trace)], trace=trace)
+        self.assertEqual(result.exit_code, 0)
+        self.assertEqual(value_after(result.record.argv, b"--clusters"),
+                         ";".join(cluster for _, cluster in rows if cluster).encode())
+        for entry, cluster in rows:
+            with self.subTest(entry=entry):
+                if cluster is None:
+                    self.assertIn(b"\r\nInvalid cluster path: " + entry.encode(), result.trace)
+        # A plain entry that only the depth of the installation keeps out is shown.
+        self.assertSingleError(result, b"Invalid cluster path: " + b"r" * (fits + 1) +
+                               b" .+ \\(206\\)")
 
 
 if __name__ == "__main__":
