@@ -224,6 +224,38 @@ class BrandingConfigureTest(unittest.TestCase):
                     self.assertNotEqual(result.returncode, 0)
                     self.assertIn(message, " ".join(result.stderr.split()))
 
+    def test_names_windows_cannot_keep_fail_the_configuration(self):
+        device = "is a device name that Windows reserves"
+        dot = "ends in a dot or a blank, which Windows drops"
+        too_long = "is too long"
+        rows = [("LAUNCHER_NAME", name, device) for name in
+                ("con", "CON", "nul", "aux", "prn", "com1", "COM0", "lpt9", "con.x", "Nul.tar.gz")]
+        rows += [("PLATFORM_LIBRARY", name, device) for name in
+                 ("con.dll", "nul", "NUL.dll", "aux.dll", "com1.dll", "lpt1.x.dll")]
+        rows += [("LAUNCHER_NAME", "app.", dot), ("LAUNCHER_NAME", "app..", dot),
+                 ("PLATFORM_LIBRARY", "qvexec.dll.", dot),
+                 ("PLATFORM_LIBRARY", "qvexec.dll..", dot),
+                 # BASE\etc\NAME.clusters and BASE\platform\lib\LIBRARY, BASE of 64 units.
+                 ("LAUNCHER_NAME", "a" * 182, too_long), ("LAUNCHER_NAME", "a" * 240, too_long),
+                 ("PLATFORM_LIBRARY", "q" * 178 + ".dll", too_long),
+                 ("PLATFORM_LIBRARY", "q" * 246 + ".dll", too_long)]
+        with tempfile.TemporaryDirectory() as scratch:
+            for setting, name, reason in rows:
+                with self.subTest(setting=setting, name=name):
+                    # One build tree for all: the other name is set back each time.
+                    result = self.configure(scratch, "-DLAUNCHER_NAME=app",
+                                            "-DPLATFORM_LIBRARY=qvexec.dll",
+                                            "-D%s=%s" % (setting, name))
+                    self.assertNotEqual(result.returncode, 0)
+                    stderr = " ".join(result.stderr.split())
+                    self.assertIn('%s "%s" %s' % (setting, name, reason), stderr)
+                    if reason == too_long:
+                        self.assertIn("(give at most 181 characters)", stderr)
+            # The longest names that leave the installation its room.
+            result = self.configure(scratch, "-DLAUNCHER_NAME=" + "a" * 181,
+                                    "-DPLATFORM_LIBRARY=" + "q" * 177 + ".dll")
+            self.assertEqual(result.returncode, 0, result.stderr)
+
     def test_icon_without_the_usual_sizes_only_warns(self):
         with tempfile.TemporaryDirectory() as scratch:
             path = os.path.join(scratch, "one-size.ico")
