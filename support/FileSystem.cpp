@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -26,11 +27,19 @@ bool isExistingDirectory(const char* path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Bytes that are no text in the process code page would reach the file system replaced by
-// another character, naming a path other than the one written.
-bool isValidInCodePage(const std::string& text) {
-    return text.empty() || MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(),
-                                               static_cast<int>(text.size()), nullptr, 0) != 0;
+// Whether text, valid in the process code page, fits within limit UTF-16 units, counted by the
+// system's own conversion, whatever the code page. Bytes that are no text there would reach the
+// file system replaced by another character, naming a path other than the one written.
+bool fitsInCodePage(std::string_view text, std::size_t limit) {
+    if (text.empty()) {
+        return limit > 0;
+    }
+    if (text.size() > limit * 4) {
+        return false; // no conversion of a text no limit can hold
+    }
+    const int units = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(),
+                                          static_cast<int>(text.size()), nullptr, 0);
+    return units != 0 && static_cast<std::size_t>(units) < limit;
 }
 
 // UTF-16 text in the process code page, in which every narrow path of the launcher is.
@@ -68,7 +77,7 @@ bool fileExists(const char* path) {
 
 bool makeAbsolutePath(std::string& path, std::size_t capacity) {
     // A path is refused rather than cut: a cut-off path would name another directory.
-    if (!fitsPathLimit(path) || !isValidInCodePage(path)) {
+    if (!fitsInCodePage(path, maxPathUnits)) {
         return false;
     }
     // On the stack: the launcher resolves every cluster entry through here. Room for the bytes
@@ -77,7 +86,7 @@ bool makeAbsolutePath(std::string& path, std::size_t capacity) {
     std::replace_copy(path.begin(), path.end(), source.begin(), '/', '\\');
     std::array<char, maxPathTextBytes> absolute;
     if (!_fullpath(absolute.data(), source.data(), absolute.size()) ||
-        !fitsPathLimit(absolute.data(), std::min(capacity, maxPathUnits))) {
+        !fitsInCodePage(absolute.data(), std::min(capacity, maxPathUnits))) {
         return false;
     }
     path.assign(absolute.data());
@@ -109,7 +118,7 @@ bool createDirectories(const char* path) {
          slash = text.find('\\', slash + 1)) {
         std::string level = text.substr(0, slash);
         // A level that does not fit is refused, never cut to another directory's name.
-        if (!fitsPathLimit(level)) {
+        if (!fitsInCodePage(level, maxPathUnits)) {
             reportSystemError(ERROR_FILENAME_EXCED_RANGE, Dialog::none,
                               "Failed to create directory %s", level.c_str());
             return false;

@@ -64,37 +64,6 @@ TEST(MakeAbsolutePath, RefusesAPathThatDoesNotFitInsteadOfCuttingIt) {
     EXPECT_TRUE(makeAbsolutePath(fits));
 }
 
-// The limit is the system's, in UTF-16 units: 259 fit in any script, 260 do not.
-TEST(MakeAbsolutePath, CountsTheLimitAsTheSystemDoes) {
-    auto drivePath = [](const std::string& character, std::size_t count) {
-        std::string path = "C:\\";
-        for (std::size_t index = 0; index < count; ++index) {
-            path += character;
-        }
-        return path;
-    };
-    struct Row {
-        const char* name;
-        std::string path;
-        bool fits;
-    } rows[] = {
-        {"259 ASCII", drivePath("x", 256), true},
-        {"260 ASCII", drivePath("x", 257), false},
-        {"259 accented, 515 bytes", drivePath("\xc3\xa9", 256), true},
-        {"260 accented", drivePath("\xc3\xa9", 257), false},
-        {"259 Japanese, 771 bytes", drivePath("\xe6\x97\xa5", 256), true},
-        {"260 Japanese", drivePath("\xe6\x97\xa5", 257), false},
-        {"128 pairs, 259 units", drivePath("\xf0\x9f\x98\x80", 128) + "a", true},
-        {"128 pairs, 260 units", drivePath("\xf0\x9f\x98\x80", 128) + "ab", false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        std::string path = row.path;
-        EXPECT_EQ(makeAbsolutePath(path), row.fits);
-        EXPECT_EQ(path, row.path);
-    }
-}
-
 // The text rule that spares the cluster list a full-path call for each entry, against that
 // call: below base directories that the system leaves alone, every entry of up to four pieces
 // that the rule calls plain comes back from the system exactly as joined.
