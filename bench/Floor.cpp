@@ -2,9 +2,12 @@
 // library. Built like the launcher (GUI subsystem, static, same resources), it loads the library
 // by its full path and calls startPlatform with the vector read from a file.
 //
-//   floor.exe [--shell-folder] LIBRARY ARGUMENTS
+//   floor.exe [--shell-folder] LIBRARY ARGUMENTS [IGNORED...]
 //
-// ARGUMENTS holds the vector as NUL-terminated texts, one after the other. With --shell-folder
+// ARGUMENTS holds the vector as NUL-terminated texts, one after the other; the IGNORED
+// arguments are there so that the runtime holds the same command line as a launcher given
+// them. The floor keeps nothing but the vector: its texts in one block, its pointers in
+// another, each of the exact size. With --shell-folder
 // the floor first asks the shell for the roaming application-data folder, as the launcher must
 // for its default user directory, so that loading the shell's libraries is in the floor too.
 // The exit code is what startPlatform returned, or -1 when the file, the library or the shell
@@ -15,6 +18,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,12 +38,15 @@ bool readWhole(const char* path, std::string& content) {
     }
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
+    content.shrink_to_fit();
     return !failed;
 }
 
 // Pointers into content, which holds every argument with its terminator.
 std::vector<char*> splitArguments(std::string& content) {
     std::vector<char*> arguments;
+    arguments.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\0')) +
+                      1);
     for (std::size_t start = 0; start < content.size(); start = content.find('\0', start) + 1) {
         arguments.push_back(&content[start]);
     }
@@ -64,14 +71,14 @@ bool queryShellFolder(ScopedModule& shell) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool shellFolder = argc == 4 && std::strcmp(argv[1], "--shell-folder") == 0;
+    bool shellFolder = argc >= 4 && std::strcmp(argv[1], "--shell-folder") == 0;
     if (shellFolder) {
         --argc;
         ++argv;
     }
     std::string content;
     // Every argument ends in a NUL, the last one too; anything else is not a vector file.
-    if (argc != 3 || !readWhole(argv[2], content) || (!content.empty() && content.back() != '\0')) {
+    if (argc < 3 || !readWhole(argv[2], content) || (!content.empty() && content.back() != '\0')) {
         return -1;
     }
     ScopedModule shell;

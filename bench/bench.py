@@ -12,11 +12,18 @@ commit's build) takes part in the same rounds, A0 A B B', so that before and aft
 one alternating run.
 
 Cases: the typical installation (20 cluster entries, both configuration files with every key,
-ten default options, no "--trace"); 10 to 10,000 cluster entries; a default-options value of
-1 KB and of 100 KB; the typical installation with "--trace". For each case the script also
-records the argument vector (and the trace) once and prints its digest, so that a change of the
-launcher can be shown to keep what the platform receives, and counts the calls the executable
-makes into Wine's DLLs (relay trace), a figure that does not depend on the machine's load.
+ten default options, no "--trace"); 10 to 100,000 cluster entries; a default-options value of
+1 KB, 100 KB and 1 MB; 1,900 command-line arguments; the typical installation with "--trace".
+For each case the script also records the argument vector (and the trace) once and prints its
+digest, so that a change of the launcher can be shown to keep what the platform receives, and
+counts the calls the executable makes into Wine's DLLs (relay trace), a figure that does not
+depend on the machine's load.
+
+Space beside time: once per case, the launcher and the shell floor B' (given that case's own
+vector and command line) call a platform library that measures the process at startPlatform
+(bench/SpacePlatform.cpp): the largest free block of the address space, the live heap and its
+blocks, handles and loaded modules. That is what the JVM that a platform library starts in
+the same process has to live with.
 
 Usage: bench.py [--config E2E-CONFIG] [--rounds N] [--cases NAME,...] [--no-calls] [--json FILE]
                 [--launcher EXE] [--before EXE]
@@ -61,6 +68,11 @@ class Case:
     clusters: int = 20
     options_bytes: int = 0  # 0: the ten typical options
     trace: bool = False
+    arguments: int = 0  # command-line arguments given to the launcher
+
+
+def command_arguments(case: Case) -> str:
+    return "".join(f" arg{i:04d}" for i in range(case.arguments))
 
 
 CASES = [
@@ -69,8 +81,11 @@ CASES = [
     Case("clusters-100", "100 cluster entries", clusters=100),
     Case("clusters-1000", "1,000 cluster entries", clusters=1000),
     Case("clusters-10000", "10,000 cluster entries", clusters=10000),
+    Case("clusters-100000", "100,000 cluster entries", clusters=100000),
     Case("options-1k", "default options of 1 KB", options_bytes=1024),
     Case("options-100k", "default options of 100 KB", options_bytes=100 * 1024),
+    Case("options-1m", "default options of 1 MB", options_bytes=1024 * 1024),
+    Case("arguments-1900", "1,900 command-line arguments", arguments=1900),
     Case("trace", "typical installation with \"--trace\"", trace=True),
 ]
 
@@ -83,6 +98,7 @@ class Config:
     floor: Path
     runner: Path
     null_platform: Path
+    space_platform: Path
     recording_platform: Path
     platform_library: str
     work_dir: Path
@@ -99,6 +115,7 @@ def load_config(launcher: Optional[Path]) -> Config:
         (bench_dir / "bench-config.json").read_text(encoding="utf-8")).items()}
     return Config(launcher=launcher or built.launcher, floor=programs["floor"],
                   runner=programs["runner"], null_platform=programs["null_platform"],
+                  space_platform=programs["space_platform"],
                   recording_platform=built.fixture("cdecl"),
                   platform_library=built.platform_library, work_dir=bench_dir / "work",
                   wineprefix=bench_dir / "wineprefix", wine=built.wine,
@@ -182,7 +199,8 @@ class Installation:
         self.trace = self.root / "trace.txt"
 
     def command(self) -> str:
-        return quoted(self.exe) + (f" --trace {quoted(self.trace)}" if self.case.trace else "")
+        return (quoted(self.exe) + (f" --trace {quoted(self.trace)}" if self.case.trace else "")
+                + command_arguments(self.case))
 
     def use_library(self, source: Path) -> None:
         shutil.copyfile(source, self.library)
@@ -241,6 +259,46 @@ def record_launch(cfg: Config, inst: Installation, launcher: Path) -> tuple:
     return argv, digests
 
 
+SPACE_FIGURES = ("largest_free", "free", "heap_bytes", "heap_blocks", "handles", "modules")
+
+
+def read_space(library: Path) -> Dict[str, int]:
+    report = library.parent / "space.txt"
+    values = dict(line.split() for line in report.read_text().splitlines())
+    report.unlink()
+    return {name: int(values[name]) for name in SPACE_FIGURES}
+
+
+def measure_space(cfg: Config, inst: Installation, launcher: Path, argv: List[bytes],
+                  floor: bool) -> tuple:
+    """What the launcher, and with floor also the shell floor given the same vector and command
+    line, leave in the process at startPlatform."""
+    inst.use_library(cfg.space_platform)
+    shutil.copyfile(launcher, inst.exe)
+    try:
+        (start,) = run_starts(cfg, [inst.command()], 1, inst.start)
+        if start[2] != 0:
+            raise RuntimeError(f"{inst.case.name}: the measured launch failed ({start[2]})")
+        launched = read_space(inst.library)
+    finally:
+        inst.use_library(cfg.null_platform)
+        shutil.copyfile(cfg.launcher, inst.exe)
+    if not floor:
+        return launched, None
+    space_dir = cfg.work_dir / "space"
+    space_dir.mkdir(exist_ok=True)
+    library = space_dir / cfg.platform_library
+    shutil.copyfile(cfg.space_platform, library)
+    vector = space_dir / "argv.bin"
+    vector.write_bytes(b"".join(arg + b"\0" for arg in argv))
+    command = (f"{quoted(cfg.floor)} --shell-folder {quoted(library)} {quoted(vector)}"
+               + command_arguments(inst.case))
+    (start,) = run_starts(cfg, [command], 1, inst.start)
+    if start[2] != 0:
+        raise RuntimeError(f"{inst.case.name}: the measured floor failed ({start[2]})")
+    return launched, read_space(library)
+
+
 RELAY_CALL = re.compile(rb":Call ([\w.]+)\(")
 
 
@@ -293,6 +351,7 @@ class LauncherFigures:
     floors: List[Comparison] = field(default_factory=list)
     calls: Optional[int] = None
     top_calls: List[tuple] = field(default_factory=list)
+    space: Dict[str, int] = field(default_factory=dict)
 
 
 @dataclass
@@ -302,6 +361,7 @@ class Figures:
     after: LauncherFigures
     before: Optional[LauncherFigures] = None
     floor_calls: Optional[tuple] = None
+    floor_space: Dict[str, int] = field(default_factory=dict)
 
 
 def measure(cfg: Config, launches: List[Installation], floors: List[str],
@@ -379,12 +439,15 @@ def main() -> int:
 def measure_case(cfg: Config, case: Case, before: Optional[Path], floors: List[str],
                  args) -> Figures:
     inst = make_installation(cfg, case, cfg.launcher, INSTALLATION_SETS[0])
-    figures = Figures(case, args.rounds,
-                      LauncherFigures(record_launch(cfg, inst, cfg.launcher)[1]))
+    argv, digests = record_launch(cfg, inst, cfg.launcher)
+    figures = Figures(case, args.rounds, LauncherFigures(digests))
+    figures.after.space, figures.floor_space = measure_space(cfg, inst, cfg.launcher, argv, True)
     launches = [inst]
     if before:
-        # Recorded in the same installation, so that equal digests mean an equal vector.
+        # Recorded and measured in the same installation, so that equal digests mean an equal
+        # vector.
         figures.before = LauncherFigures(record_launch(cfg, inst, before)[1])
+        figures.before.space = measure_space(cfg, inst, before, argv, False)[0]
         launches.append(make_installation(cfg, case, before, INSTALLATION_SETS[1]))
     for launcher_figures, comparisons in zip([figures.after, figures.before],
                                              measure(cfg, launches, floors, args.rounds)):
@@ -402,7 +465,9 @@ def print_progress(f: Figures) -> None:
                                f"{c.extra_ms:+.1f} ms"
                                for floor, c in zip(("B", "B'"), launcher.floors))
             print(f"{f.case.name} {name}: {ratios}, calls {launcher.calls}, "
-                  f"{launcher.top_calls}, {launcher.digests}", file=sys.stderr, flush=True)
+                  f"{launcher.top_calls}, {launcher.digests}, {launcher.space}", file=sys.stderr,
+                  flush=True)
+    print(f"{f.case.name} B': {f.floor_space}", file=sys.stderr, flush=True)
 
 
 def digest_text(digests: Dict[str, str]) -> str:
@@ -430,8 +495,56 @@ def print_tables(cfg: Config, results: List[Figures]) -> None:
               f"| {bare.ratio:.3f} | {shell.ratio:.3f} | {shell.ratio_q1:.3f} - "
               f"{shell.ratio_q3:.3f} | {shell.extra_ms:+.1f} | {calls} "
               f"| {digest_text(f.after.digests)} |")
+    print_space(results)
     if results[0].before:
         print_before_and_after(results)
+        print_space_before_and_after(results)
+
+
+def mb(value: int) -> str:
+    return f"{value / (1 << 20):,.1f}"
+
+
+def kb(value: int) -> str:
+    return f"{value / 1024:,.0f}"
+
+
+def signed_kb(value: int) -> str:
+    return f"{value / 1024:+,.0f}"
+
+
+def print_space(results: List[Figures]) -> None:
+    print()
+    print("At startPlatform, the launcher A and the shell floor B' given the same vector and "
+          "command line:")
+    print()
+    print("| Case | largest free block A / B' (MB) | A-B' (KB) | live heap A / B' (KB) "
+          "| A-B' (KB) | heap blocks A / B' | handles A / B' | modules A / B' |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|")
+    for f in results:
+        a, b = f.after.space, f.floor_space
+        print(f"| {f.case.label} | {mb(a['largest_free'])} / {mb(b['largest_free'])} "
+              f"| {signed_kb(a['largest_free'] - b['largest_free'])} "
+              f"| {kb(a['heap_bytes'])} / {kb(b['heap_bytes'])} "
+              f"| {signed_kb(a['heap_bytes'] - b['heap_bytes'])} "
+              f"| {a['heap_blocks']:,} / {b['heap_blocks']:,} | {a['handles']} / {b['handles']} "
+              f"| {a['modules']} / {b['modules']} |")
+
+
+def print_space_before_and_after(results: List[Figures]) -> None:
+    print()
+    print("A0 and A at startPlatform, each against the shell floor B' given the same vector:")
+    print()
+    print("| Case | largest free block A0-B' (KB) | A-B' (KB) | live heap A0-B' (KB) "
+          "| A-B' (KB) | heap blocks A0 / A / B' |")
+    print("|---|---:|---:|---:|---:|---:|")
+    for f in results:
+        old, new, b = f.before.space, f.after.space, f.floor_space
+        print(f"| {f.case.label} | {signed_kb(old['largest_free'] - b['largest_free'])} "
+              f"| {signed_kb(new['largest_free'] - b['largest_free'])} "
+              f"| {signed_kb(old['heap_bytes'] - b['heap_bytes'])} "
+              f"| {signed_kb(new['heap_bytes'] - b['heap_bytes'])} "
+              f"| {old['heap_blocks']:,} / {new['heap_blocks']:,} / {b['heap_blocks']:,} |")
 
 
 def print_before_and_after(results: List[Figures]) -> None:

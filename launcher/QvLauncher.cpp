@@ -37,6 +37,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -44,6 +45,11 @@ namespace {
 void quietSystemErrors() {
     UINT previous = SetErrorMode(0);
     SetErrorMode(previous | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+template <typename Value> void release(Value& value) {
+    Value empty;
+    std::swap(value, empty);
 }
 
 void addPair(ArgList& args, const char* option, const std::string& value) {
@@ -117,6 +123,8 @@ int QvLauncher::start(int argc, char** argv) {
     fillArguments(args, argc, argv, parentPid);
     platformPath += platformLibrarySuffix;
     enterLaunchDirectory(args);
+    releaseTexts();
+    args.fit();
     PlatformLibrary library;
     return library.run(platformPath.c_str(), args.count(), args.data());
 }
@@ -180,6 +188,18 @@ void QvLauncher::enterLaunchDirectory(ArgList& args) {
     }
     traceMessage("Changing current directory to: \"%s\"", directory.c_str());
     SetCurrentDirectoryA(directory.c_str());
+}
+
+// The platform library starts the JVM in this process, whose heap must find room in its address
+// space: the vector holds copies of all the platform needs, so nothing else of the launcher's
+// own stays behind.
+void QvLauncher::releaseTexts() {
+    for (std::string* text :
+         {&baseDir, &appName, &platformCluster, &userHome, &userDir, &cacheDir, &defaultUserDirRoot,
+          &defaultCacheDirRoot, &clusters, &extraClusters, &defaultOptions, &jdkHome}) {
+        release(*text);
+    }
+    release(shellFolders);
 }
 
 bool QvLauncher::locateInstallation() {

@@ -82,6 +82,7 @@ private:
     bool findPlatformClusterPath(std::string& path);
     void fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid);
     void enterLaunchDirectory(ArgList& args);
+    void releaseTexts();
     void applyConfigSetting(config::ConfigSetting setting, char* value);
     bool resolveDirectory(const char* value, config::DirectoryKind kind);
     std::string computeDefaultRoot(config::DirectoryKind kind);

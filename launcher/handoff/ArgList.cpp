@@ -3,35 +3,81 @@
 #include "support/Text.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
+
+namespace {
+// A shared block holds 16 texts of its own size limit at least, so that its unused end stays
+// small against what it holds.
+constexpr std::size_t textBlockBytes = 16 * 1024;
+constexpr std::size_t sharedTextLimit = textBlockBytes / 16;
+} // namespace
 
 ArgList::ArgList(int initialCapacity)
     : argCount(0), capacity(initialCapacity), args(new char*[initialCapacity]()) {}
 
 ArgList::~ArgList() {
-    for (int i = 0; i < argCount; ++i) {
-        delete[] args[i];
-    }
     delete[] args;
 }
 
 void ArgList::grow() {
-    int grown = capacity + capacity / 2 + 1;
-    char** larger = new char*[grown]();
-    std::memcpy(larger, args, sizeof(char*) * capacity);
-    delete[] args;
-    args = larger;
-    capacity = grown;
+    resize(capacity + capacity / 2 + 1);
 }
 
-void ArgList::add(const char* text) {
+// A long text made while the caller's own texts were alive lies above the room they leave once
+// released; a block made now may fit into that room. The lower of the two is kept, so that the
+// free room above stays in one piece.
+void ArgList::fit() {
+    if (capacity != argCount + 1) {
+        resize(argCount + 1);
+    }
+    for (LongText& text : longTexts) {
+        std::unique_ptr<char[]> moved(new char[text.size]);
+        if (std::less<const char*>()(moved.get(), text.bytes.get())) {
+            std::memcpy(moved.get(), text.bytes.get(), text.size);
+            text.bytes = std::move(moved);
+            args[text.argument] = text.bytes.get();
+        }
+    }
+}
+
+void ArgList::resize(int slotCount) {
+    char** resized = new char*[slotCount]();
+    std::memcpy(resized, args, sizeof(char*) * argCount);
+    delete[] args;
+    args = resized;
+    capacity = slotCount;
+}
+
+char* ArgList::storage(std::size_t size) {
+    if (size > sharedTextLimit) {
+        longTexts.push_back({argCount, size, std::unique_ptr<char[]>(new char[size])});
+        return longTexts.back().bytes.get();
+    }
+    if (size > spareBytes) {
+        textBlocks.emplace_back(new char[textBlockBytes]);
+        spare = textBlocks.back().get();
+        spareBytes = textBlockBytes;
+    }
+    char* text = spare;
+    spare += size;
+    spareBytes -= size;
+    return text;
+}
+
+void ArgList::add(const char* text, std::size_t length) {
     if (argCount >= capacity) {
         grow();
     }
-    std::size_t size = std::strlen(text) + 1;
-    char* copy = new char[size];
-    std::memcpy(copy, text, size);
+    char* copy = storage(length + 1);
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
     args[argCount++] = copy;
+}
+
+void ArgList::add(const char* text) {
+    add(text, std::strlen(text));
 }
 
 // The separators are the white space of the text rules. No escape character: a double quote only
@@ -52,7 +98,7 @@ void ArgList::addFromText(const char* text) {
             inToken = true;
         } else if (isWhitespace(*p)) {
             if (inToken) {
-                add(token.c_str());
+                add(token.data(), token.size());
                 token.clear();
             }
             inToken = false;
@@ -62,6 +108,6 @@ void ArgList::addFromText(const char* text) {
         }
     }
     if (!token.empty()) {
-        add(token.c_str());
+        add(token.data(), token.size());
     }
 }

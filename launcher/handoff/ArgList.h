@@ -2,6 +2,10 @@
 // order added. No Windows dependency.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 class ArgList {
 public:
     explicit ArgList(int capacity);
@@ -14,6 +18,12 @@ public:
     // each token.
     void addFromText(const char* text);
 
+    // Leaves the array with one null slot after the last argument and no other spare one, and
+    // each long text in a block made now: called just before the hand-off, once the caller has
+    // released its own texts, so that the platform's process keeps no more of the list than the
+    // vector, and the room the caller left stays in one piece.
+    void fit();
+
     // No terminating null slot when the list is full: consumers go by count().
     char** data() const { return args; }
     int count() const { return argCount; }
@@ -21,8 +31,24 @@ public:
 
 private:
     void grow();
+    void resize(int slotCount);
+    void add(const char* text, std::size_t length);
+    char* storage(std::size_t size);
 
     int argCount;
     int capacity;
     char** args;
+    struct LongText {
+        int argument;
+        std::size_t size;
+        std::unique_ptr<char[]> bytes;
+    };
+
+    // The texts lie side by side in shared blocks rather than in a heap block each: a vector of
+    // tens of thousands of default options would otherwise leave as many blocks and their
+    // overhead in the process the platform runs in. A long text has a block of its own.
+    std::vector<std::unique_ptr<char[]>> textBlocks;
+    std::vector<LongText> longTexts;
+    char* spare = nullptr;
+    std::size_t spareBytes = 0;
 };
