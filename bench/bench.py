@@ -502,6 +502,9 @@ def print_tables(cfg: Config, results: List[Figures]) -> None:
 
 
 def mb(value: int) -> str:
+    # A 64-bit process's largest free block is tebibytes.
+    if value >= 1 << 40:
+        return f"{value / (1 << 40):,.1f} TB"
     return f"{value / (1 << 20):,.1f}"
 
 

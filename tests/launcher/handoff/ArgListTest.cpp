@@ -84,3 +84,26 @@ TEST(ArgList, CopiesWhatItIsGiven) {
     EXPECT_NE(list.data()[0], text);
     EXPECT_STREQ(list.data()[1], "");
 }
+
+// Short texts share blocks and long ones have their own, which fit() may move: every text must
+// come through whole, in order, with one null slot behind the last.
+TEST(ArgList, FitKeepsEveryTextAndLeavesOneNullSlot) {
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3000; ++i) {
+        expected.push_back(i % 500 == 7 ? std::string(1024 + i, 'a' + i % 26) : std::to_string(i));
+    }
+    ArgList list(4);
+    for (const std::string& text : expected) {
+        list.add(text.c_str());
+    }
+    list.fit();
+    EXPECT_EQ(list.slots(), list.count() + 1);
+    EXPECT_EQ(list.data()[list.count()], nullptr);
+    EXPECT_EQ(std::vector<std::string>(list.data(), list.data() + list.count()), expected);
+
+    list.add("after");
+    expected.push_back("after");
+    list.fit();
+    EXPECT_EQ(list.slots(), list.count() + 1);
+    EXPECT_EQ(std::vector<std::string>(list.data(), list.data() + list.count()), expected);
+}
