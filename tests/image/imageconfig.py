@@ -21,6 +21,8 @@ LAUNCHER_NAME: str = _values["launcher_name"]
 ARCHITECTURE: str = _values["architecture"]
 WINDOWS_NAME: str = _values["windows_name"]
 PLATFORM_LIBRARY: str = _values["platform_library"]
+# LAUNCHER_LARGE_ADDRESS_AWARE.
+LARGE_ADDRESS_AWARE: bool = _values["large_address_aware"] == "ON"
 LAUNCHER_ICON: str = _values["launcher_icon"]
 TEAM_ICON: str = _values["team_icon"]
 # Where release_tree.py makes the signed release.

@@ -1,8 +1,9 @@
 """Checks the built launcher executable: its headers, imports and resources.
 
 Environment: IMAGE_EXE (the built executable), ARCHITECTURE ("x86" or "x86_64"), LAUNCHER_NAME
-(its configured name), LAUNCHER_ICON (the icon file it was built with) and TEAM_ICON (the
-project's own icon, whose five images have fixed sizes).
+(its configured name), LAUNCHER_ICON (the icon file it was built with), TEAM_ICON (the
+project's own icon, whose five images have fixed sizes) and LARGE_ADDRESS_AWARE (the setting
+LAUNCHER_LARGE_ADDRESS_AWARE, ON or OFF).
 """
 
 import os
@@ -43,6 +44,9 @@ ARCHITECTURES = {
                            peimage.DLLCHARACTERISTICS_HIGH_ENTROPY_VA, "amd64"),
 }
 ARCHITECTURE = ARCHITECTURES[imageconfig.ARCHITECTURE]
+# A 32-bit image is marked only when the setting asks; a 64-bit one always.
+LARGE_ADDRESS_AWARE = (imageconfig.LARGE_ADDRESS_AWARE
+                       or ARCHITECTURE.magic == peimage.PE32_PLUS_MAGIC)
 
 # 3,029 bytes with the default identity name "app.exe" and the architecture "x86".
 DEFAULT_MANIFEST_SIZE = 3029 - len("x86") + len(ARCHITECTURE.manifest_name)
@@ -94,6 +98,11 @@ class HeadersTest(unittest.TestCase):
                 peimage.DLLCHARACTERISTICS_NX_COMPAT,
             ),
             ("time stamp (none, for reproducible builds)", self.image.timestamp, 0),
+            (
+                "LARGE_ADDRESS_AWARE (x86 only with the setting, x86-64 always)",
+                self.image.characteristics & peimage.IMAGE_FILE_LARGE_ADDRESS_AWARE,
+                peimage.IMAGE_FILE_LARGE_ADDRESS_AWARE if LARGE_ADDRESS_AWARE else 0,
+            ),
         ]
         for what, actual, expected in rows:
             with self.subTest(what):

@@ -96,6 +96,13 @@ class PackageTestCase(unittest.TestCase):
             self.assertEqual(reported_arguments(report), expected_vector(base, report, Path(start)))
 
 
+class ImageHeaderTest(unittest.TestCase):
+    def test_launcher_is_large_address_aware_as_the_setting_asks(self):
+        image = peimage.PeImage((TREE / (NAME + ".exe")).read_bytes())
+        self.assertEqual(image.characteristics & peimage.IMAGE_FILE_LARGE_ADDRESS_AWARE,
+                         peimage.IMAGE_FILE_LARGE_ADDRESS_AWARE)
+
+
 class VersionResourceTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

@@ -28,12 +28,16 @@ class Config:
     toolchain_file: Path
     generator: str
     build_type: str
+    high_memory_platform: Path
+    # Empty where the architecture has no such variant (x86-64 images are always so marked).
+    large_address_aware_launcher: str
 
     def fixture(self, variant: str) -> Path:
         return self.fixture_dir / f"recording-platform-{variant}.dll"
 
 
-_TEXT_SETTINGS = {"wine", "architecture", "platform_library", "generator", "build_type"}
+_TEXT_SETTINGS = {"wine", "architecture", "platform_library", "generator", "build_type",
+                  "large_address_aware_launcher"}
 _config: Optional[Config] = None
 
 
