@@ -29,14 +29,21 @@ bool cutOptionValue(char*& cursor, const char* key) {
     return true;
 }
 
+// Run by run between the escapes, into a text of the value's size: a value of default options
+// may be a megabyte.
 std::string removeQuoteEscapes(const char* value) {
+    const char* end = value + std::strlen(value);
     std::string result;
-    for (const char* c = value; *c != '\0'; ++c) {
-        if (!(c[0] == '\\' && c[1] == '"')) {
-            result.push_back(*c);
+    result.reserve(static_cast<std::size_t>(end - value));
+    for (const char* run = value;;) {
+        const char* escape = std::strstr(run, "\\\"");
+        if (!escape) {
+            result.append(run, end);
+            return result;
         }
+        result.append(run, escape);
+        run = escape + 1;
     }
-    return result;
 }
 
 } // namespace config
