@@ -2,16 +2,19 @@
 
 #include "support/Text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
 
 namespace {
-// A shared block holds 16 texts of its own size limit at least, so that its unused end stays
-// small against what it holds.
-constexpr std::size_t textBlockBytes = 16 * 1024;
-constexpr std::size_t sharedTextLimit = textBlockBytes / 16;
+// Shared blocks double from the first to the last size, so that the unused end of the newest
+// stays small against what the list holds, for a vector of twenty texts as for one of tens of
+// thousands. A text above the limit has a block of its own.
+constexpr std::size_t firstTextBlockBytes = 1024;
+constexpr std::size_t lastTextBlockBytes = 16 * 1024;
+constexpr std::size_t sharedTextLimit = firstTextBlockBytes;
 } // namespace
 
 ArgList::ArgList(int initialCapacity)
@@ -56,6 +59,8 @@ char* ArgList::storage(std::size_t size) {
         return longTexts.back().bytes.get();
     }
     if (size > spareBytes) {
+        textBlockBytes = textBlocks.empty() ? firstTextBlockBytes
+                                            : std::min(2 * textBlockBytes, lastTextBlockBytes);
         textBlocks.emplace_back(new char[textBlockBytes]);
         spare = textBlocks.back().get();
         spareBytes = textBlockBytes;

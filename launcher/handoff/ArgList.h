@@ -49,6 +49,7 @@ private:
     // overhead in the process the platform runs in. A long text has a block of its own.
     std::vector<std::unique_ptr<char[]>> textBlocks;
     std::vector<LongText> longTexts;
+    std::size_t textBlockBytes = 0;
     char* spare = nullptr;
     std::size_t spareBytes = 0;
 };
