@@ -1,7 +1,8 @@
 // The launch sequence, from the process start to the hand-off and back to the exit code.
 //
-// Steps, in this order: error mode; trace set-up ("--trace"); console set-up ("--console",
-// "--la_ppid"; may remove "--console" and its value); installation; cluster file; the
+// Steps, in this order: error mode; the launcher's options read in one pass (a valid
+// "--console" and its value removed); trace set-up ("--trace"); console set-up ("--console",
+// "--la_ppid"); installation; cluster file; the
 // installation's configuration file; the command line ("--userdir", "--cachedir"); the user's
 // configuration file (which cannot change the user directory, and is read only through one
 // that names a single place: absolute, or relative to the launch directory);
@@ -31,6 +32,7 @@
 #include "support/CurrentDirectory.h"
 #include "support/Diagnostics.h"
 #include "support/FileSystem.h"
+#include "support/LaunchOptions.h"
 #include "support/PathText.h"
 #include "support/ShellFolders.h"
 #include "support/WinApi.h"
@@ -100,13 +102,14 @@ int QvLauncher::start(const char* commandLineText) {
 
 int QvLauncher::start(int argc, char** argv) {
     quietSystemErrors();
+    const LaunchOptions options = readLaunchOptions(argc, argv);
     std::uint32_t parentPid = 0;
-    if (!setupTrace(argc, argv, true) || !setupConsole(argc, argv, parentPid, consoleNotice) ||
+    if (!setupTrace(options, true) || !setupConsole(options.console, parentPid, consoleNotice) ||
         !locateInstallation() || !readClusterFile()) {
         return -1;
     }
     parseConfigFile((baseDir + "\\etc\\" + applicationName() + ".conf").c_str());
-    if (!parseArgs(argc, argv)) {
+    if (!parseArgs(argc, argv, options)) {
         return -1;
     }
     readUserConfigFile();
@@ -309,8 +312,9 @@ void QvLauncher::applyConfigSetting(config::ConfigSetting setting, char* value) 
     }
 }
 
-bool QvLauncher::parseArgs(int argc, char** argv) {
-    return config::parseDirectoryOptions(argc, argv, userDir, cacheDir, userDirOnCommandLine);
+bool QvLauncher::parseArgs(int argc, char** argv, const LaunchOptions& options) {
+    return config::parseDirectoryOptions(argc, argv, options.directories, userDir, cacheDir,
+                                         userDirOnCommandLine);
 }
 
 bool QvLauncher::findUserDir(const char* value) {

@@ -9,6 +9,7 @@
 #include <string>
 
 class ArgList;
+struct LaunchOptions;
 
 namespace config {
 enum class ConfigSetting;
@@ -45,7 +46,8 @@ public:
     void addCluster(const char* path);
     void addExtraClusters();
     bool parseConfigFile(const char* path);
-    bool parseArgs(int argc, char** argv);
+    // argv is what the platform receives; options were read from it by readLaunchOptions.
+    bool parseArgs(int argc, char** argv, const LaunchOptions& options);
     std::string computeDefaultUserDirRoot();
     std::string computeDefaultCacheDirRoot();
 

@@ -77,9 +77,8 @@ void attachConsole(std::uint32_t processId, std::uint32_t& parentPid, const char
 
 } // namespace
 
-bool setupConsole(int& argc, char** argv, std::uint32_t& parentPid, const char* notice) {
+bool setupConsole(const ConsoleRequest& request, std::uint32_t& parentPid, const char* notice) {
     parentPid = 0;
-    const ConsoleRequest request = readConsoleRequest(argc, argv);
     if (!reportArgumentError(request)) {
         return false;
     }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct ConsoleRequest;
+
 // Written to the parent's console after attaching to it.
 inline constexpr char consoleNotice[] =
     "\n\nThe launcher has determined that the parent process has a console and will reuse it "
@@ -11,10 +13,10 @@ inline constexpr char consoleNotice[] =
     "Use '--console suppress' to suppress console output.\n"
     "Use '--console new' to create a separate console window.\n";
 
-// Handles "--console new|suppress" (removed from argv, argc lowered by 2) and "--la_ppid PID";
+// Acts on "--console new|suppress" (already taken out of the arguments) and "--la_ppid PID";
 // otherwise attaches to the parent's console, writes notice there and sets parentPid to the
 // parent's process id. False (after a dialog) only when the command line is wrong.
-bool setupConsole(int& argc, char** argv, std::uint32_t& parentPid, const char* notice);
+bool setupConsole(const ConsoleRequest& request, std::uint32_t& parentPid, const char* notice);
 
 bool findParentProcessId(std::uint32_t& parentPid);
 void useUtf8Console();

@@ -51,19 +51,12 @@ ConsoleRequest readProcessValue(const char* value) {
 
 } // namespace
 
-ConsoleRequest readConsoleRequest(int& argc, char** argv) {
-    for (int index = 0; index < argc; ++index) {
-        const bool console = std::strcmp(argv[index], "--console") == 0;
-        if (!console && std::strcmp(argv[index], "--la_ppid") != 0) {
-            continue;
-        }
-        const char* option = argv[index];
-        if (index + 1 == argc) {
-            return failure(ConsoleArgumentError::missingValue, option);
-        }
-        return console ? readConsoleValue(argc, argv, index) : readProcessValue(argv[index + 1]);
+ConsoleRequest readConsoleOption(int& argc, char** argv, int index) {
+    if (index + 1 == argc) {
+        return failure(ConsoleArgumentError::missingValue, argv[index]);
     }
-    return ConsoleRequest();
+    return std::strcmp(argv[index], "--console") == 0 ? readConsoleValue(argc, argv, index)
+                                                      : readProcessValue(argv[index + 1]);
 }
 
 std::uint32_t parseProcessId(const char* text, bool& atEnd) {

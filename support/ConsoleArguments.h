@@ -1,5 +1,5 @@
-// The command-line rule of the console set-up, apart from Windows: which of "--console" and
-// "--la_ppid" comes first, whether its value is valid, and taking a "--console" pair out.
+// The command-line rule of the console set-up, apart from Windows: whether the value of
+// "--console" or "--la_ppid" is valid, and taking a "--console" pair out.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +17,9 @@ struct ConsoleRequest {
     const char* option = nullptr;
 };
 
-// Looks only at the first "--console" or "--la_ppid". A valid "--console" pair is taken out of
-// the vector: the later arguments move down by two and argc drops by 2, while the pair itself
-// moves behind the new end, so an array that owns its strings still holds each of them once.
-ConsoleRequest readConsoleRequest(int& argc, char** argv);
+// Reads the "--console" or "--la_ppid" at index, the first of either (readLaunchOptions finds
+// it). A valid "--console" pair is taken out as readLaunchOptions describes.
+ConsoleRequest readConsoleOption(int& argc, char** argv, int index);
 
 // The runtime's 32-bit strtoul in base 10: leading white space and a sign are accepted, the
 // digits end at the first other character, a value beyond 32 bits saturates. atEnd tells

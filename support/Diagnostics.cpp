@@ -1,5 +1,6 @@
 #include "support/Diagnostics.h"
 
+#include "support/LaunchOptions.h"
 #include "support/ScopedHandle.h"
 
 #include <cstdio>
@@ -233,33 +234,20 @@ void closeTrace() {
     traceFile.close();
 }
 
-bool hasStartMarker(int argc, char** argv) {
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--la_start_app") == 0 ||
-            std::strcmp(argv[i], "--la_start_au") == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool setupTrace(int argc, char** argv, bool truncate) {
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--trace") != 0) {
-            continue;
-        }
-        if (i + 1 == argc) {
-            reportFailure(SystemText::omitted, Dialog::shown,
-                          "Argument is missing for \"%s\" option.", "--trace");
-            return false;
-        }
-        // An empty value leaves tracing off.
-        tracePath = *argv[i + 1] ? resolvedTracePath(argv[i + 1]) : std::string();
-        if (!tracePath.empty() && truncate && !hasStartMarker(argc, argv)) {
-            // A file that cannot be opened or emptied simply gets appended to.
-            traceFile.startFresh();
-        }
+bool setupTrace(const LaunchOptions& options, bool truncate) {
+    if (!options.trace) {
         return true;
+    }
+    if (!options.traceValue) {
+        reportFailure(SystemText::omitted, Dialog::shown, "Argument is missing for \"%s\" option.",
+                      "--trace");
+        return false;
+    }
+    // An empty value leaves tracing off.
+    tracePath = *options.traceValue ? resolvedTracePath(options.traceValue) : std::string();
+    if (!tracePath.empty() && truncate && !options.startMarker) {
+        // A file that cannot be opened or emptied simply gets appended to.
+        traceFile.startFresh();
     }
     return true;
 }

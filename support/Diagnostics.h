@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+struct LaunchOptions;
+
 #if defined(__MINGW32__)
 #define LAUNCHER_PRINTF(formatIndex, firstArgument)                                                \
     __attribute__((format(__MINGW_PRINTF_FORMAT, formatIndex, firstArgument)))
@@ -47,12 +49,10 @@ void reportSystemError(unsigned long code, Dialog dialog, const char* format, ..
 // " <first line of the system's text> (<code>)" for a Windows error code.
 char* systemErrorText(unsigned long code, char* buffer, std::size_t size);
 
-// Handles "--trace FILE": false (after a dialog) when the option has no value.
-bool setupTrace(int argc, char** argv, bool truncate);
+// Acts on "--trace FILE": false (after a dialog) when the option has no value. A fresh trace
+// (truncate) is not started when a start marker was given.
+bool setupTrace(const LaunchOptions& options, bool truncate);
 
 // Closes the trace file, which stays open between messages: the platform is given the same
 // "--trace" option and may write to the file itself. A later message opens it again.
 void closeTrace();
-
-// True when "--la_start_app" or "--la_start_au" is among the arguments.
-bool hasStartMarker(int argc, char** argv);

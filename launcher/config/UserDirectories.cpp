@@ -3,28 +3,25 @@
 #include "support/Diagnostics.h"
 #include "support/FileSystem.h"
 
-#include <cstring>
-
 namespace config {
 
 namespace {
 
-// Takes the value after the option at position into directory and moves position onto it;
-// false after the dialog when the value is missing or cannot be made absolute, so that a path
+// False after the dialog when the value is missing or cannot be made absolute, so that a path
 // too long is refused rather than cut.
-bool takeDirectoryOption(int argc, char** argv, int& position, DirectoryKind kind,
-                         std::string& directory) {
-    if (position + 1 >= argc) {
+bool takeDirectoryOption(const DirectoryArgument& argument, std::string& directory) {
+    if (!argument.value) {
         reportFailure(SystemText::omitted, Dialog::shown, "Argument is missing for \"%s\" option.",
-                      argv[position]);
+                      directoryOptionName(argument.option));
         return false;
     }
-    const char* value = argv[++position];
+    const DirectoryKind kind =
+        argument.option == DirectoryOption::userDir ? DirectoryKind::user : DirectoryKind::cache;
     const char* name = directoryKindRow(kind).name;
-    std::string absolute = value;
+    std::string absolute = argument.value;
     if (!makeAbsolutePath(absolute)) {
         reportFailure(SystemText::omitted, Dialog::shown, "%s directory path \"%s\" is not valid.",
-                      name, value);
+                      name, argument.value);
         return false;
     }
     directory = absolute;
@@ -34,26 +31,20 @@ bool takeDirectoryOption(int argc, char** argv, int& position, DirectoryKind kin
 
 } // namespace
 
-bool parseDirectoryOptions(int argc, char** argv, std::string& userDir, std::string& cacheDir,
+bool parseDirectoryOptions(int argc, char** argv, const std::vector<DirectoryArgument>& directories,
+                           std::string& userDir, std::string& cacheDir,
                            bool& userDirOnCommandLine) {
     traceMessage("parseArgs():");
     for (int i = 0; i < argc; ++i) {
         traceMessage("\t%s", argv[i]);
     }
     userDirOnCommandLine = false;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--userdir") == 0) {
-            if (!takeDirectoryOption(argc, argv, i, DirectoryKind::user, userDir)) {
-                return false;
-            }
-            userDirOnCommandLine = true;
-        }
-        // Tested at the position as it now stands: a "--userdir" value that reads "--cachedir"
-        // is both.
-        if (std::strcmp(argv[i], "--cachedir") == 0 &&
-            !takeDirectoryOption(argc, argv, i, DirectoryKind::cache, cacheDir)) {
+    for (const DirectoryArgument& argument : directories) {
+        const bool user = argument.option == DirectoryOption::userDir;
+        if (!takeDirectoryOption(argument, user ? userDir : cacheDir)) {
             return false;
         }
+        userDirOnCommandLine = userDirOnCommandLine || user;
     }
     traceMessage("parseArgs() finished");
     return true;

@@ -3,15 +3,17 @@
 #pragma once
 
 #include "launcher/config/DirectoryValue.h"
+#include "support/LaunchOptions.h"
 
 #include <string>
+#include <vector>
 
 namespace config {
 
-// Takes "--userdir DIR" and "--cachedir DIR", each made absolute; the last of each wins.
-// userDirOnCommandLine tells whether "--userdir" was given. False (after the dialog) when a value
-// is missing or cannot be made absolute.
-bool parseDirectoryOptions(int argc, char** argv, std::string& userDir, std::string& cacheDir,
-                           bool& userDirOnCommandLine);
+// Takes the "--userdir DIR" and "--cachedir DIR" that readLaunchOptions found in argv, each
+// made absolute; the last of each wins. userDirOnCommandLine tells whether "--userdir" was
+// given. False (after the dialog) at the first value that is missing or cannot be made absolute.
+bool parseDirectoryOptions(int argc, char** argv, const std::vector<DirectoryArgument>& directories,
+                           std::string& userDir, std::string& cacheDir, bool& userDirOnCommandLine);
 
 } // namespace config

@@ -1,4 +1,5 @@
 #include "support/ConsoleArguments.h"
+#include "support/LaunchOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST(ConsoleRequest, FirstConsoleOrProcessOptionDecides) {
         std::vector<char*> argv = pointersTo(texts);
         int argc = static_cast<int>(argv.size());
 
-        const ConsoleRequest request = readConsoleRequest(argc, argv.data());
+        const ConsoleRequest request = readLaunchOptions(argc, argv.data()).console;
 
         EXPECT_EQ(request.error, row.error);
         if (row.error == none) {
@@ -138,7 +139,7 @@ TEST(ConsoleRequest, RemovedPairMovesBehindTheNewEnd) {
     const std::vector<char*> original = argv;
     int argc = 5;
 
-    readConsoleRequest(argc, argv.data());
+    readLaunchOptions(argc, argv.data());
 
     ASSERT_EQ(argc, 3);
     const std::vector<char*> expected = {original[0], original[3], original[4], original[1],

@@ -1,5 +1,6 @@
 #include "support/Console.h"
 
+#include "support/LaunchOptions.h"
 #include "support/WinApi.h"
 #include "tests/support/Argv.h"
 #include "tests/support/TraceCapture.h"
@@ -55,7 +56,8 @@ TEST_F(ConsoleTrace, WrongCommandLineStopsWithItsMessage) {
         int argc = args.argc();
         std::uint32_t parentPid = 99;
 
-        EXPECT_FALSE(setupConsole(argc, args.argv(), parentPid, consoleNotice));
+        EXPECT_FALSE(
+            setupConsole(readLaunchOptions(argc, args.argv()).console, parentPid, consoleNotice));
 
         EXPECT_EQ(parentPid, 0u);
         EXPECT_EQ(argc, static_cast<int>(row.arguments.size()));
@@ -68,7 +70,8 @@ TEST_F(ConsoleTrace, SuppressTakesThePairOutAndTouchesNoConsole) {
     int argc = args.argc();
     std::uint32_t parentPid = 99;
 
-    EXPECT_TRUE(setupConsole(argc, args.argv(), parentPid, consoleNotice));
+    EXPECT_TRUE(
+        setupConsole(readLaunchOptions(argc, args.argv()).console, parentPid, consoleNotice));
 
     EXPECT_EQ(parentPid, 0u);
     EXPECT_EQ(std::vector<std::string>(args.argv(), args.argv() + argc),
@@ -81,7 +84,8 @@ TEST_F(ConsoleTrace, NamedProcessThatHasNoConsoleIsOnlyTraced) {
     int argc = args.argc();
     std::uint32_t parentPid = 99;
 
-    EXPECT_TRUE(setupConsole(argc, args.argv(), parentPid, consoleNotice));
+    EXPECT_TRUE(
+        setupConsole(readLaunchOptions(argc, args.argv()).console, parentPid, consoleNotice));
 
     EXPECT_EQ(parentPid, 0u);
     EXPECT_EQ(argc, 4);

@@ -1,5 +1,6 @@
 #include "support/Diagnostics.h"
 
+#include "support/LaunchOptions.h"
 #include "support/ScopedHandle.h"
 #include "tests/support/Argv.h"
 #include "tests/support/ScopedTempDir.h"
@@ -22,7 +23,8 @@ protected:
 
 bool runSetupTrace(const std::vector<std::string>& arguments) {
     Argv args(arguments);
-    return setupTrace(args.argc(), args.argv(), true);
+    int argc = args.argc();
+    return setupTrace(readLaunchOptions(argc, args.argv()), true);
 }
 
 } // namespace
@@ -109,24 +111,6 @@ TEST(SetupTrace, ReadsTheFirstTraceOptionAndStartsAFreshFile) {
         closeTrace();
     }
     tracePath.clear();
-}
-
-TEST(HasStartMarker, WholeCaseSensitiveArgumentsOnly) {
-    struct Row {
-        std::vector<std::string> arguments;
-        bool found;
-    } rows[] = {
-        {{}, false},
-        {{"--la_start_app"}, true},
-        {{"x", "--la_start_au"}, true},
-        {{"--la_start_appx"}, false},
-        {{"--LA_START_APP"}, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(testing::PrintToString(row.arguments));
-        Argv args(row.arguments);
-        EXPECT_EQ(hasStartMarker(args.argc(), args.argv()), row.found);
-    }
 }
 
 namespace {

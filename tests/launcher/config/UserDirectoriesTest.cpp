@@ -1,5 +1,6 @@
 #include "tests/launcher/config/ConfigTestSupport.h"
 
+#include "support/LaunchOptions.h"
 #include "support/WinApi.h"
 
 #include <shlobj.h>
@@ -60,7 +61,9 @@ TEST(ParseArgs, TakesUserAndCacheDirectories) {
         for (std::string& arg : copies) {
             argv.push_back(&arg[0]);
         }
-        EXPECT_EQ(launcher.parseArgs(static_cast<int>(argv.size()), argv.data()), row.accepted);
+        int argc = static_cast<int>(argv.size());
+        const LaunchOptions options = readLaunchOptions(argc, argv.data());
+        EXPECT_EQ(launcher.parseArgs(argc, argv.data(), options), row.accepted);
         EXPECT_EQ(launcher.userDir, row.userDir);
         EXPECT_EQ(launcher.cacheDir, row.cacheDir);
         EXPECT_EQ(launcher.userDirOnCommandLine, row.onCommandLine);
