@@ -197,7 +197,7 @@ void emitMessage(std::optional<unsigned long> systemError, bool showDialog, cons
         traceFile.append(message, showDialog);
     }
     if (showDialog) {
-        MessageBoxA(nullptr, message, "Error", MB_OK | MB_ICONERROR);
+        MessageBoxA(nullptr, message, LAUNCHER_DIALOG_TITLE, MB_OK | MB_ICONERROR);
     }
 }
 

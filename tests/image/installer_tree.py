@@ -1,0 +1,81 @@
+"""Makes the installers of a packager's product that test_installer.py runs.
+
+In INSTALLER_DIR: the packager's application trees of two versions (app-1.0, app-1.1: the
+newer one moves the platform library to another platform folder and changes the
+configuration file), one build tree configured as a packager would, without tests, and the
+installers it made, copied aside as setup-1.0.exe, setup-1.1.exe and setup-machine.exe (1.1
+for all users). packages/ is the tree's package directory after the last version.
+
+Environment: INSTALLER_DIR, SOURCE_DIR, BUILD_DIR (whose demo platform library the trees
+carry), PLATFORM_LIBRARY, CMAKE_COMMAND, CMAKE_GENERATOR, TOOLCHAIN_FILE.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+NAME = "acmestudio"
+PRODUCT = "Acme Studio"
+SETTINGS = {
+    "LAUNCHER_NAME": NAME,
+    "LAUNCHER_PRODUCT": PRODUCT,
+    "LAUNCHER_COMPANY": "Acme Ltd",
+    "LAUNCHER_COPYRIGHT": "© 2026 Acme Ltd",
+    "LAUNCHER_URL": "https://acme.example/studio",
+}
+# Version: (platform folder, a line of the configuration file)
+VERSIONS = {"1.0": ("platform", "-J-Xmx256m"), "1.1": ("platform2", "-J-Xmx512m")}
+
+
+def make_tree(top: Path, version: str):
+    platform, option = VERSIONS[version]
+    env = os.environ
+    library = Path(env["BUILD_DIR"], "demo", "platform", "lib", env["PLATFORM_LIBRARY"])
+    (top / platform / "lib").mkdir(parents=True)
+    shutil.copy(library, top / platform / "lib")
+    (top / "etc").mkdir()
+    (top / "etc" / (NAME + ".clusters")).write_text("studio\n")
+    (top / "etc" / (NAME + ".conf")).write_text('default_options="%s"\n' % option)
+    (top / "studio").mkdir()
+    (top / "studio" / ("modules-%s.txt" % version)).write_text("the modules of %s\n" % version)
+
+
+def configure_build_package(tree: Path, settings: dict):
+    env = os.environ
+    cmake = env["CMAKE_COMMAND"]
+    subprocess.run(
+        [cmake, "-S", env["SOURCE_DIR"], "-B", str(tree), "-G", env["CMAKE_GENERATOR"],
+         "-DCMAKE_TOOLCHAIN_FILE=" + env["TOOLCHAIN_FILE"], "-DCMAKE_BUILD_TYPE=Release",
+         "-DLAUNCHER_BUILD_TESTS=OFF"]
+        + ["-D%s=%s" % item for item in settings.items()],
+        check=True, stdout=subprocess.DEVNULL,
+    )
+    subprocess.run([cmake, "--build", str(tree), "-j2"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([cmake, "--build", str(tree), "--target", "package"], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+def main():
+    top = Path(os.environ["INSTALLER_DIR"])
+    shutil.rmtree(top, ignore_errors=True)
+    top.mkdir(parents=True)
+    windows = "win64" if "x86_64" in os.environ["TOOLCHAIN_FILE"] else "win32"
+    tree = top / "tree"
+    runs = [("1.0", "user", "setup-1.0.exe"), ("1.1", "user", "setup-1.1.exe"),
+            ("1.1", "machine", "setup-machine.exe")]
+    for version, scope, copy in runs:
+        application = top / ("app-" + version)
+        if not application.exists():
+            make_tree(application, version)
+        configure_build_package(tree, dict(
+            SETTINGS, LAUNCHER_VERSION=version, LAUNCHER_APPLICATION_TREE=str(application),
+            LAUNCHER_INSTALL_SCOPE=scope))
+        setup = tree / "packages" / ("%s-%s-%s-setup.exe" % (NAME, version, windows))
+        shutil.copy(setup, top / copy)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
