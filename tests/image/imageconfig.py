@@ -27,6 +27,8 @@ LAUNCHER_ICON: str = _values["launcher_icon"]
 TEAM_ICON: str = _values["team_icon"]
 # Where release_tree.py makes the signed release.
 RELEASE_DIR = Path(_values["release_dir"])
+# Where installer_tree.py makes the installers of a packager's product.
+INSTALLER_DIR = Path(_values["installer_dir"])
 WINEPREFIX: str = _values["wineprefix"]
 # The Wine command of the launcher's architecture.
 WINE: str = _values["wine"]

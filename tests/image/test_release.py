@@ -20,7 +20,7 @@ BUILD_DIR = imageconfig.BUILD_DIR
 WINDOWS_NAME = imageconfig.WINDOWS_NAME
 SAMPLE_FILES = ["etc/{}.clusters", "etc/{}.conf", "platform/lib/" + imageconfig.PLATFORM_LIBRARY,
                 "demo/README.txt"]
-LAUNCHER_FILES = ["bin/{}.exe", "packaging.md", "error-dialog.png"]
+LAUNCHER_FILES = ["bin/{}.exe", "LICENSE", "THIRD-PARTY-NOTICES.txt"]
 
 
 def files_below(top):

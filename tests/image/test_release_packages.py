@@ -27,8 +27,8 @@ SETUP = "release_tree"
 RELEASE = imageconfig.RELEASE_DIR
 TREE = RELEASE / "tree"
 NAME = release_tree.NAME
-PACKAGE = NAME + "-" + imageconfig.WINDOWS_NAME
 SETTINGS = release_tree.SETTINGS
+PACKAGE = "%s-%s-%s" % (NAME, SETTINGS["LAUNCHER_VERSION"], imageconfig.WINDOWS_NAME)
 DIRECTORY_SECURITY = 4  # the certificate table: where a signature lives
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 
@@ -197,6 +197,17 @@ class InstallerTest(PackageTestCase):
             for program in (setup, target / "Uninstall.exe", target / "bin" / (NAME + ".exe")):
                 with self.subTest(program.name):
                     self.assert_signed(program)
+            # The installer and its uninstaller carry the product's version, icon and manifest.
+            for program in (setup, target / "Uninstall.exe"):
+                with self.subTest(program.name):
+                    resources = peimage.PeImage(program.read_bytes()).resources()
+                    version = [v for k, v in resources.items() if k[0] == versioninfo.RT_VERSION]
+                    strings = versioninfo.parse(version[0])["strings"]
+                    table = next(iter(strings.values()))
+                    self.assertEqual(table["ProductName"], SETTINGS["LAUNCHER_PRODUCT"])
+                    self.assertEqual(table["ProductVersion"], SETTINGS["LAUNCHER_VERSION"])
+                    manifest = [v for k, v in resources.items() if k[0] == peimage.RT_MANIFEST]
+                    self.assertIn(b"dpiAware", manifest[0])
             self.assert_launches_demo(target)
 
             wine(target / "Uninstall.exe", "/S", check=True)
