@@ -25,6 +25,14 @@ file(MAKE_DIRECTORY "${private}")
 file(CHMOD "${private}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 file(WRITE "${private}/password" "$ENV{LAUNCHER_SIGN_PASSWORD}")
 file(CHMOD "${private}/password" PERMISSIONS OWNER_READ OWNER_WRITE)
+# osslsigncode reads no empty password from a file; an empty one reveals nothing on the
+# command line.
+set(password_option -readpass)
+set(password_value "${private}/password")
+if("$ENV{LAUNCHER_SIGN_PASSWORD}" STREQUAL "")
+    set(password_option -pass)
+    set(password_value "")
+endif()
 
 set(timestamp "")
 if(NOT LAUNCHER_SIGN_TIMESTAMP_URL STREQUAL "")
@@ -32,7 +40,7 @@ if(NOT LAUNCHER_SIGN_TIMESTAMP_URL STREQUAL "")
 endif()
 execute_process(
     COMMAND "${LAUNCHER_OSSLSIGNCODE}" sign
-            -pkcs12 "${LAUNCHER_SIGN_PKCS12}" -readpass "${private}/password"
+            -pkcs12 "${LAUNCHER_SIGN_PKCS12}" "${password_option}" "${password_value}"
             -h sha256 -n "${LAUNCHER_SIGN_DESCRIPTION}" ${timestamp}
             -in "${LAUNCHER_SIGN_FILE}" -out "${LAUNCHER_SIGN_FILE}.signed"
     RESULT_VARIABLE status

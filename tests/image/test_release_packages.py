@@ -154,6 +154,23 @@ class SigningTest(PackageTestCase):
             exe = Path(source.extract("%s/bin/%s.exe" % (PACKAGE, NAME), scratch))
             self.assert_signed(exe)
 
+    def test_certificate_with_an_empty_password(self):
+        with tempfile.TemporaryDirectory(dir=RELEASE) as scratch:
+            p12 = Path(scratch, "empty.p12")
+            subprocess.run(["openssl", "pkcs12", "-export", "-inkey", str(RELEASE / "key.pem"),
+                            "-in", str(RELEASE / "cert.pem"), "-out", str(p12), "-passout",
+                            "pass:"], check=True, capture_output=True)
+            exe = Path(scratch, NAME + ".exe")
+            exe.write_bytes((TREE / (NAME + ".exe")).read_bytes())
+            result = subprocess.run(
+                [os.environ["CMAKE_COMMAND"], "-DLAUNCHER_SIGN_FILE=%s" % exe,
+                 "-DLAUNCHER_SIGN_PKCS12=%s" % p12, "-DLAUNCHER_SIGN_DESCRIPTION=x",
+                 "-DLAUNCHER_OSSLSIGNCODE=osslsigncode", "-DLAUNCHER_SIGN_WORK_DIR=%s" % scratch,
+                 "-P", str(Path(os.environ["SOURCE_DIR"], "cmake", "SignFile.cmake"))],
+                capture_output=True, text=True, env=dict(os.environ, LAUNCHER_SIGN_PASSWORD=""))
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assert_signed(exe)
+
     def test_signing_failures_leave_no_launcher(self):
         without_password = {k: v for k, v in os.environ.items() if k != "LAUNCHER_SIGN_PASSWORD"}
         rows = [
