@@ -165,7 +165,8 @@ class SigningTest(PackageTestCase):
             result = subprocess.run(
                 [os.environ["CMAKE_COMMAND"], "-DLAUNCHER_SIGN_FILE=%s" % exe,
                  "-DLAUNCHER_SIGN_PKCS12=%s" % p12, "-DLAUNCHER_SIGN_DESCRIPTION=x",
-                 "-DLAUNCHER_OSSLSIGNCODE=osslsigncode", "-DLAUNCHER_SIGN_WORK_DIR=%s" % scratch,
+                 "-DLAUNCHER_OSSLSIGNCODE=osslsigncode", "-DLAUNCHER_SIGN_TIMESTAMP_URL=",
+                 "-DLAUNCHER_SIGN_WORK_DIR=%s" % scratch,
                  "-P", str(Path(os.environ["SOURCE_DIR"], "cmake", "SignFile.cmake"))],
                 capture_output=True, text=True, env=dict(os.environ, LAUNCHER_SIGN_PASSWORD=""))
             self.assertEqual(result.returncode, 0, result.stderr)
