@@ -182,7 +182,8 @@ class Win64RefusalTest(unittest.TestCase):
         target = TOP / "refused"
         result = run_setup(TOP / "setup-1.0.exe", "/D=" + win_path(target), env=env)
         subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
-        self.assertNotEqual(result.returncode, 0)
+        # 2: the installer's own refusal, not a program that failed to start.
+        self.assertEqual(result.returncode, 2, result.stderr)
         self.assertFalse(target.exists())
 
 
