@@ -6,15 +6,15 @@ configuration file), one build tree configured as a packager would, without test
 installers it made, copied aside as setup-1.0.exe, setup-1.1.exe and setup-machine.exe (1.1
 for all users). packages/ is the tree's package directory after the last version.
 
-Environment: INSTALLER_DIR, SOURCE_DIR, BUILD_DIR (whose demo platform library the trees
-carry), PLATFORM_LIBRARY, CMAKE_COMMAND, CMAKE_GENERATOR, TOOLCHAIN_FILE.
+The trees carry the demo platform library of this build tree. Settings: imageconfig.
 """
 
-import os
 import shutil
 import subprocess
 import sys
 from pathlib import Path
+
+import imageconfig
 
 NAME = "acmestudio"
 PRODUCT = "Acme Studio"
@@ -31,8 +31,7 @@ VERSIONS = {"1.0": ("platform", "-J-Xmx256m"), "1.1": ("platform2", "-J-Xmx512m"
 
 def make_tree(top: Path, version: str):
     platform, option = VERSIONS[version]
-    env = os.environ
-    library = Path(env["BUILD_DIR"], "demo", "platform", "lib", env["PLATFORM_LIBRARY"])
+    library = imageconfig.BUILD_DIR / "demo" / "platform" / "lib" / imageconfig.PLATFORM_LIBRARY
     (top / platform / "lib").mkdir(parents=True)
     shutil.copy(library, top / platform / "lib")
     (top / "etc").mkdir()
@@ -43,11 +42,10 @@ def make_tree(top: Path, version: str):
 
 
 def configure_build_package(tree: Path, settings: dict):
-    env = os.environ
-    cmake = env["CMAKE_COMMAND"]
+    cmake = imageconfig.CMAKE
     subprocess.run(
-        [cmake, "-S", env["SOURCE_DIR"], "-B", str(tree), "-G", env["CMAKE_GENERATOR"],
-         "-DCMAKE_TOOLCHAIN_FILE=" + env["TOOLCHAIN_FILE"], "-DCMAKE_BUILD_TYPE=Release",
+        [cmake, "-S", imageconfig.SOURCE_DIR, "-B", str(tree), "-G", imageconfig.GENERATOR,
+         "-DCMAKE_TOOLCHAIN_FILE=" + imageconfig.TOOLCHAIN_FILE, "-DCMAKE_BUILD_TYPE=Release",
          "-DLAUNCHER_BUILD_TESTS=OFF"]
         + ["-D%s=%s" % item for item in settings.items()],
         check=True, stdout=subprocess.DEVNULL,
@@ -58,10 +56,10 @@ def configure_build_package(tree: Path, settings: dict):
 
 
 def main():
-    top = Path(os.environ["INSTALLER_DIR"])
+    top = imageconfig.INSTALLER_DIR
     shutil.rmtree(top, ignore_errors=True)
     top.mkdir(parents=True)
-    windows = "win64" if "x86_64" in os.environ["TOOLCHAIN_FILE"] else "win32"
+    windows = imageconfig.WINDOWS_NAME
     tree = top / "tree"
     runs = [("1.0", "user", "setup-1.0.exe"), ("1.1", "user", "setup-1.1.exe"),
             ("1.1", "machine", "setup-machine.exe")]

@@ -5,8 +5,8 @@ configuration file, a silent upgrade to 1.1 without /D, a second copy elsewhere 
 uninstaller, the live copy's uninstaller; the per-machine installer; and the 64-bit installer
 in a 32-bit Windows, which it refuses.
 
-Environment: INSTALLER_DIR (what installer_tree.py made), WINEPREFIX, WINDOWS_NAME and
-BUILD_DIR (the 32-bit prefix of the refusal test goes below it).
+installer_tree.py makes the installers first (SETUP). Settings: imageconfig; the 32-bit
+Windows of the refusal test is a prefix of its own in the build tree.
 """
 
 import os
@@ -17,9 +17,11 @@ import time
 import unittest
 from pathlib import Path
 
+import imageconfig
 import installer_tree
 
-TOP = Path(os.environ.get("INSTALLER_DIR", "."))
+SETUP = "installer_tree"
+TOP = imageconfig.INSTALLER_DIR
 NAME = installer_tree.NAME
 PRODUCT = installer_tree.PRODUCT
 KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + NAME
@@ -31,7 +33,7 @@ def win_path(path) -> str:
 
 
 def wine(*args, env=None):
-    env = dict(env or os.environ, WINEDEBUG="-all")
+    env = dict(env or dict(os.environ, WINEPREFIX=imageconfig.WINEPREFIX), WINEDEBUG="-all")
     return subprocess.run(["wine", *map(str, args)], env=env, capture_output=True)
 
 
@@ -58,7 +60,7 @@ def files_below(top: Path):
 def registry_value(root, name):
     """A value of the product's entry, or None; exported to a file, which keeps every character."""
     # A per-machine entry lies in the registry view of the installer's architecture.
-    view = "/reg:64" if os.environ.get("WINDOWS_NAME") == "win64" else "/reg:32"
+    view = "/reg:64" if imageconfig.WINDOWS_NAME == "win64" else "/reg:32"
     with tempfile.TemporaryDirectory(dir=TOP) as scratch:
         exported = Path(scratch, "entry.reg")
         if wine("reg", "export", root + "\\" + KEY, win_path(exported), view).returncode != 0:
@@ -74,7 +76,7 @@ def registry_value(root, name):
 
 
 def shortcuts(scope):
-    drive_c = Path(os.environ["WINEPREFIX"], "drive_c")
+    drive_c = Path(imageconfig.WINEPREFIX, "drive_c")
     if scope == "machine":
         pattern = "ProgramData/Microsoft/Windows/Start Menu/Programs/%s.lnk"
     else:
@@ -157,10 +159,10 @@ class LifeCycleTest(unittest.TestCase):
     def test_per_machine_installer(self):
         result = run_setup(TOP / "setup-machine.exe")
         self.assertEqual(result.returncode, 0, result.stderr)
-        drive_c = Path(os.environ["WINEPREFIX"], "drive_c")
+        drive_c = Path(imageconfig.WINEPREFIX, "drive_c")
         # A 32-bit installer on 64-bit Windows installs below Program Files (x86).
         folder = "Program Files"
-        if os.environ.get("WINDOWS_NAME") != "win64" and (drive_c / "Program Files (x86)").exists():
+        if imageconfig.WINDOWS_NAME != "win64" and (drive_c / "Program Files (x86)").exists():
             folder = "Program Files (x86)"
         base = drive_c / folder / PRODUCT
         self.assertTrue((base / "bin" / (NAME + ".exe")).exists(), sorted(
@@ -174,10 +176,10 @@ class LifeCycleTest(unittest.TestCase):
         self.assertIsNone(registry_value("HKLM", "InstallLocation"))
 
 
-@unittest.skipUnless(os.environ.get("WINDOWS_NAME") == "win64", "the 64-bit installer only")
+@unittest.skipUnless(imageconfig.WINDOWS_NAME == "win64", "the 64-bit installer only")
 class Win64RefusalTest(unittest.TestCase):
     def test_refused_on_32_bit_windows(self):
-        prefix = Path(os.environ["BUILD_DIR"], "wineprefix-win32")
+        prefix = imageconfig.BUILD_DIR / "wineprefix-win32"
         env = dict(os.environ, WINEPREFIX=str(prefix), WINEARCH="win32")
         target = TOP / "refused"
         result = run_setup(TOP / "setup-1.0.exe", "/D=" + win_path(target), env=env)

@@ -163,11 +163,11 @@ class SigningTest(PackageTestCase):
             exe = Path(scratch, NAME + ".exe")
             exe.write_bytes((TREE / (NAME + ".exe")).read_bytes())
             result = subprocess.run(
-                [os.environ["CMAKE_COMMAND"], "-DLAUNCHER_SIGN_FILE=%s" % exe,
+                [imageconfig.CMAKE, "-DLAUNCHER_SIGN_FILE=%s" % exe,
                  "-DLAUNCHER_SIGN_PKCS12=%s" % p12, "-DLAUNCHER_SIGN_DESCRIPTION=x",
                  "-DLAUNCHER_OSSLSIGNCODE=osslsigncode", "-DLAUNCHER_SIGN_TIMESTAMP_URL=",
                  "-DLAUNCHER_SIGN_WORK_DIR=%s" % scratch,
-                 "-P", str(Path(os.environ["SOURCE_DIR"], "cmake", "SignFile.cmake"))],
+                 "-P", str(Path(imageconfig.SOURCE_DIR, "cmake", "SignFile.cmake"))],
                 capture_output=True, text=True, env=dict(os.environ, LAUNCHER_SIGN_PASSWORD=""))
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assert_signed(exe)
