@@ -27,7 +27,6 @@ if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
 endif()
 
 include("${CMAKE_CURRENT_LIST_DIR}/Signing.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/Release.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/DialogTitle.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/ApplicationTree.cmake")
 
@@ -42,6 +41,9 @@ if(NOT LAUNCHER_INSTALL_SCOPE MATCHES "^(|user|machine)$")
     message(FATAL_ERROR "LAUNCHER_INSTALL_SCOPE \"${LAUNCHER_INSTALL_SCOPE}\" is neither user nor "
         "machine (or empty, for each package's default).")
 endif()
+# After the settings: the release's 64-bit tree gets them all.
+include("${CMAKE_CURRENT_LIST_DIR}/Release.cmake")
+
 install(TARGETS app RUNTIME DESTINATION bin COMPONENT launcher)
 if(LAUNCHER_SIGN_PKCS12)
     launcher_sign_installed("bin/${LAUNCHER_NAME}.exe" launcher)

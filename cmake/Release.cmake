@@ -18,8 +18,17 @@ get_filename_component(_icon "${LAUNCHER_ICON}" ABSOLUTE BASE_DIR "${CMAKE_BINAR
 set(_settings "-DLAUNCHER_ICON=${_icon}")
 foreach(setting CMAKE_BUILD_TYPE LAUNCHER_NAME PLATFORM_LIBRARY LAUNCHER_PACKAGE_DIRECTORY
         LAUNCHER_VERSION LAUNCHER_PRODUCT LAUNCHER_COMPANY LAUNCHER_DESCRIPTION
-        LAUNCHER_COPYRIGHT LAUNCHER_SIGN_PKCS12 LAUNCHER_SIGN_TIMESTAMP_URL)
+        LAUNCHER_COPYRIGHT LAUNCHER_SIGN_PKCS12 LAUNCHER_SIGN_TIMESTAMP_URL
+        LAUNCHER_INSTALL_SCOPE LAUNCHER_URL LAUNCHER_DIALOG_TITLE)
     list(APPEND _settings "-D${setting}=${${setting}}")
+endforeach()
+# Paths as this tree takes them: from its build directory.
+foreach(setting LAUNCHER_APPLICATION_TREE LAUNCHER_LICENSE_FILE)
+    set(_path "${${setting}}")
+    if(NOT _path STREQUAL "")
+        get_filename_component(_path "${_path}" ABSOLUTE BASE_DIR "${CMAKE_BINARY_DIR}")
+    endif()
+    list(APPEND _settings "-D${setting}=${_path}")
 endforeach()
 add_custom_target(release_win64 ALL
     COMMAND "${CMAKE_COMMAND}" -S "${CMAKE_SOURCE_DIR}" -B "${CMAKE_BINARY_DIR}/win64"

@@ -188,6 +188,17 @@ class BrandingConfigureTest(unittest.TestCase):
             open(empty, "wb").close()
             missing = os.path.join(scratch, "missing.p12")
             version = "LAUNCHER_VERSION \"%s\" is not a version: use one to four numbers"
+            # Application trees that lack a part, or hold the launcher itself.
+            trees = {}
+            for tree, files in [("no-clusters", ["platform/lib/qvexec.dll"]),
+                                ("no-library", ["etc/app.clusters", "platform/lib/other.dll"]),
+                                ("with-launcher", ["etc/app.clusters", "platform1/lib/qvexec.dll",
+                                                   "bin/app.exe"])]:
+                trees[tree] = os.path.join(scratch, tree)
+                for name in files:
+                    os.makedirs(os.path.dirname(os.path.join(trees[tree], name)), exist_ok=True)
+                    open(os.path.join(trees[tree], name), "wb").close()
+            tree_setting = 'LAUNCHER_APPLICATION_TREE "%s" '
             rows = [
                 ("empty icon", ["-DLAUNCHER_ICON=" + empty],
                  'LAUNCHER_ICON: "%s" is not a usable icon file: 0 bytes' % empty),
@@ -213,6 +224,22 @@ class BrandingConfigureTest(unittest.TestCase):
                  'LAUNCHER_PRODUCT "A/B" names the Start-menu shortcut'),
                 ("missing certificate", ["-DLAUNCHER_SIGN_PKCS12=" + missing],
                  'LAUNCHER_SIGN_PKCS12: "%s" is no such file' % missing),
+                ("tree without cluster file", ["-DLAUNCHER_APPLICATION_TREE=" + trees["no-clusters"]],
+                 tree_setting % trees["no-clusters"] + "has no etc/app.clusters"),
+                ("tree without platform library",
+                 ["-DLAUNCHER_APPLICATION_TREE=" + trees["no-library"]],
+                 tree_setting % trees["no-library"] + "has no platform library "
+                 "platform*/lib/qvexec.dll"),
+                ("tree with a launcher", ["-DLAUNCHER_APPLICATION_TREE=" + trees["with-launcher"]],
+                 tree_setting % trees["with-launcher"] + "holds bin/app.exe"),
+                ("tree that is no directory", ["-DLAUNCHER_APPLICATION_TREE=" + missing],
+                 tree_setting % missing + "is no directory"),
+                ("unknown install scope", ["-DLAUNCHER_INSTALL_SCOPE=everyone"],
+                 'LAUNCHER_INSTALL_SCOPE "everyone" is neither user nor machine'),
+                ("missing licence page", ["-DLAUNCHER_LICENSE_FILE=" + missing],
+                 'LAUNCHER_LICENSE_FILE: "%s" is no such file' % missing),
+                ("dialog title with a quote", ['-DLAUNCHER_DIALOG_TITLE=Acme "Studio"'],
+                 'LAUNCHER_DIALOG_TITLE "Acme "Studio"" is not a usable caption'),
                 ("time stamp without certificate",
                  ["-DLAUNCHER_SIGN_TIMESTAMP_URL=http://timestamp.invalid"],
                  "LAUNCHER_SIGN_TIMESTAMP_URL is set but LAUNCHER_SIGN_PKCS12 is not"),
