@@ -24,6 +24,7 @@ SETTINGS = {
     "LAUNCHER_COMPANY": 'Example "Tools" Ltd',
     "LAUNCHER_DESCRIPTION": "My Tool & <friends> launcher",
     "LAUNCHER_COPYRIGHT": "© 2026 Example, C:\\ all rights",
+    "LAUNCHER_DIALOG_TITLE": "My Tool ©",
     # A packager whose platform library and JVM can use addresses above 2 GB.
     "LAUNCHER_LARGE_ADDRESS_AWARE": "ON",
 }

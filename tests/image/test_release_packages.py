@@ -137,6 +137,22 @@ class VersionResourceTest(unittest.TestCase):
         self.assertFalse(is_signed(self.exe))
 
 
+class DialogTitleTest(unittest.TestCase):
+    def test_dialogs_carry_the_product_caption(self):
+        wine("reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/t", "REG_SZ",
+             "/d", "user32.MessageBoxA", "/f", check=True)
+        with tempfile.TemporaryDirectory(dir=RELEASE) as prefix:
+            result = install(prefix, "--component", "launcher")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            # Without etc\NAME.clusters the launch stops with a dialog.
+            env = dict(os.environ, WINEPREFIX=imageconfig.WINEPREFIX, WINEDEBUG="+relay")
+            launch = subprocess.run([imageconfig.WINE, str(Path(prefix, "bin", NAME + ".exe"))],
+                                    env=env, capture_output=True)
+        caption = SETTINGS["LAUNCHER_DIALOG_TITLE"].encode("utf-8")
+        escaped = b"".join(b"\\x%02x" % byte if byte > 126 else bytes([byte]) for byte in caption)
+        self.assertIn(b' "%s",00000010)' % escaped, launch.stderr)
+
+
 class SigningTest(PackageTestCase):
     def test_installed_launcher_is_signed_and_launches_the_demo(self):
         built = (TREE / (NAME + ".exe")).read_bytes()
