@@ -4,7 +4,8 @@ In INSTALLER_DIR: the packager's application trees of two versions (app-1.0, app
 newer one moves the platform library to another platform folder and changes the
 configuration file), one build tree configured as a packager would, without tests, and the
 installers it made, copied aside as setup-1.0.exe, setup-1.1.exe and setup-machine.exe (1.1
-for all users). packages/ is the tree's package directory after the last version.
+for all users). packages/ is the tree's package directory after the last version, with a
+file of the packager's that is no package.
 
 The trees carry the demo platform library of this build tree. Settings: imageconfig.
 """
@@ -72,6 +73,8 @@ def main():
             LAUNCHER_INSTALL_SCOPE=scope))
         setup = tree / "packages" / ("%s-%s-%s-setup.exe" % (NAME, version, windows))
         shutil.copy(setup, top / copy)
+        # Not a package of the product: packaging a later version leaves it.
+        (tree / "packages" / "notes.txt").write_text("the packager's own file\n")
     return 0
 
 

@@ -15,6 +15,7 @@ import subprocess
 import tempfile
 import time
 import unittest
+import zipfile
 from pathlib import Path
 
 import imageconfig
@@ -174,6 +175,22 @@ class LifeCycleTest(unittest.TestCase):
         self.assertFalse(base.exists())
         self.assertEqual(shortcuts("machine"), [])
         self.assertIsNone(registry_value("HKLM", "InstallLocation"))
+
+
+class PackagesTest(unittest.TestCase):
+    def test_package_directory_holds_the_current_version(self):
+        base = "%s-1.1-%s" % (NAME, imageconfig.WINDOWS_NAME)
+        self.assertEqual(sorted(os.listdir(TOP / "tree" / "packages")),
+                         [base + "-setup.exe", base + ".zip", "notes.txt"])
+
+    def test_zip_holds_launcher_licences_and_the_application(self):
+        base = "%s-1.1-%s" % (NAME, imageconfig.WINDOWS_NAME)
+        with zipfile.ZipFile(TOP / "tree" / "packages" / (base + ".zip")) as archive:
+            names = sorted(n[len(base) + 1:] for n in archive.namelist() if not n.endswith("/"))
+        application = sorted(str(p.relative_to(TOP / "app-1.1")) for p in
+                             (TOP / "app-1.1").rglob("*") if p.is_file())
+        self.assertEqual(names, sorted(["bin/%s.exe" % NAME, "LICENSE",
+                                        "THIRD-PARTY-NOTICES.txt"] + application))
 
 
 @unittest.skipUnless(imageconfig.WINDOWS_NAME == "win64", "the 64-bit installer only")
