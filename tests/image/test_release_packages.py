@@ -141,13 +141,15 @@ class DialogTitleTest(unittest.TestCase):
     def test_dialogs_carry_the_product_caption(self):
         wine("reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/t", "REG_SZ",
              "/d", "user32.MessageBoxA", "/f", check=True)
-        with tempfile.TemporaryDirectory(dir=RELEASE) as prefix:
-            result = install(prefix, "--component", "launcher")
-            self.assertEqual(result.returncode, 0, result.stderr)
-            # Without etc\NAME.clusters the launch stops with a dialog.
+        # The build tree's launcher, unsigned: installing would sign it beside SigningTest,
+        # which watches the signing directory. Without etc\NAME.clusters the launch stops
+        # with a dialog.
+        with tempfile.TemporaryDirectory(dir=RELEASE) as base:
+            exe = Path(base, "bin", NAME + ".exe")
+            exe.parent.mkdir()
+            exe.write_bytes((TREE / (NAME + ".exe")).read_bytes())
             env = dict(os.environ, WINEPREFIX=imageconfig.WINEPREFIX, WINEDEBUG="+relay")
-            launch = subprocess.run([imageconfig.WINE, str(Path(prefix, "bin", NAME + ".exe"))],
-                                    env=env, capture_output=True)
+            launch = subprocess.run([imageconfig.WINE, str(exe)], env=env, capture_output=True)
         caption = SETTINGS["LAUNCHER_DIALOG_TITLE"].encode("utf-8")
         escaped = b"".join(b"\\x%02x" % byte if byte > 126 else bytes([byte]) for byte in caption)
         self.assertIn(b' "%s",00000010)' % escaped, launch.stderr)
