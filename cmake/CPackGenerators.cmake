@@ -11,6 +11,12 @@ elseif(CPACK_GENERATOR STREQUAL "NSIS")
     # One tree, installed whole: no page of components to choose from.
     set(CPACK_MONOLITHIC_INSTALL ON)
     set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}-setup")
+elseif(CPACK_GENERATOR STREQUAL "External")
+    # The MSI (cmake/MsiPackage.cmake) of the whole tree. Its script puts the MSI beside the
+    # other packages; CPack's own description of the tree stays in the scratch directory.
+    set(CPACK_MONOLITHIC_INSTALL ON)
+    set(CPACK_LAUNCHER_MSI_DESTINATION "${CPACK_OUTPUT_FILE_PREFIX}")
+    set(CPACK_OUTPUT_FILE_PREFIX "${CPACK_PACKAGE_DIRECTORY}/msi-description")
 endif()
 
 # The package directory holds the current packages only: this architecture's packages of other

@@ -14,6 +14,8 @@
 #                                                   BASE = LAUNCHER_PACKAGE_BASENAME:
 #       BASE.zip            the launcher component (and the application) under a directory BASE\
 #       BASE-setup.exe      installer of the whole installation (cmake/NSIS.template.in)
+#       BASE.msi            Windows Installer package of it, per machine (cmake/Msi.cmake;
+#                           only with LAUNCHER_VERSION)
 #
 # With LAUNCHER_SIGN_PKCS12 set (cmake/Signing.cmake) the installed launcher is signed, and so
 # the one in both packages, and the installer and its uninstaller.
@@ -178,4 +180,5 @@ endif()
 set(CPACK_SOURCE_GENERATOR ZIP)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "launcher-source")
 set(CPACK_SOURCE_IGNORE_FILES "/\\.git$" "/\\.git/" "/build/" "__pycache__")
+include("${CMAKE_CURRENT_LIST_DIR}/Msi.cmake")
 include(CPack)
