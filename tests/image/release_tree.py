@@ -27,6 +27,7 @@ SETTINGS = {
     "LAUNCHER_DIALOG_TITLE": "My Tool ©",
     # A packager whose platform library and JVM can use addresses above 2 GB.
     "LAUNCHER_LARGE_ADDRESS_AWARE": "ON",
+    "LAUNCHER_URL": "https://example.org/my-tool?a=1&b=<2>",
 }
 
 

@@ -9,7 +9,6 @@ win64): imageconfig.
 """
 
 import os
-import re
 import subprocess
 import tempfile
 import time
@@ -22,25 +21,13 @@ import imageconfig
 import peimage
 import release_tree
 import versioninfo
+from release_checks import NAME, RELEASE, TREE, PackageTestCase, win_path, wine
 
 SETUP = "release_tree"
-RELEASE = imageconfig.RELEASE_DIR
-TREE = RELEASE / "tree"
-NAME = release_tree.NAME
 SETTINGS = release_tree.SETTINGS
 PACKAGE = "%s-%s-%s" % (NAME, SETTINGS["LAUNCHER_VERSION"], imageconfig.WINDOWS_NAME)
 DIRECTORY_SECURITY = 4  # the certificate table: where a signature lives
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
-
-
-def win_path(path) -> str:
-    return "Z:" + str(Path(path).absolute()).replace("/", "\\")
-
-
-def wine(*args, loader="wine", **options):
-    """Runs a Windows program; "wine" runs 32-bit ones (the installer, cmd, reg)."""
-    env = dict(os.environ, WINEPREFIX=imageconfig.WINEPREFIX, WINEDEBUG="-all")
-    return subprocess.run([loader, *map(str, args)], env=env, capture_output=True, **options)
 
 
 def is_signed(exe: Path) -> bool:
@@ -52,48 +39,6 @@ def install(prefix, *options, env=None):
         [imageconfig.CMAKE, "--install", str(TREE), "--prefix", str(prefix), *options],
         capture_output=True, text=True, env=env or release_tree.signing_environment(),
     )
-
-
-def wine_folder(variable):
-    """A folder of the Wine user, as the launcher's shell folders give it (C:\\users\\...)."""
-    return wine("cmd", "/c", "echo", "%" + variable + "%", check=True).stdout.decode().strip()
-
-
-def reported_arguments(report: Path):
-    """The argument vector that the demo platform library wrote into its report."""
-    return re.findall(r'^  \[\d+\] "(.*)"$', report.read_text(encoding="utf-8"), re.MULTILINE)
-
-
-def expected_vector(base: Path, report: Path, start: Path):
-    """What the demo platform receives from the sample installation at base."""
-    roaming, local = wine_folder("APPDATA"), wine_folder("LOCALAPPDATA")
-    return [
-        "--clusters", win_path(base / "demo"),
-        "--userdir", "%s\\%s\\dev" % (roaming, NAME),
-        "--default_userdir_root", "%s\\%s" % (roaming, NAME),
-        "--cachedir", "%s\\%s\\Cache\\dev" % (local, NAME),
-        "-J-Xms24m", "-J-Xmx512m", "-J-Dsample.greeting=hello world",
-        "--report", win_path(report),
-        "-J-Dquorvane.user.dir=" + win_path(start),
-    ]
-
-
-class PackageTestCase(unittest.TestCase):
-    def assert_signed(self, exe: Path):
-        result = subprocess.run(
-            ["osslsigncode", "verify", "-CAfile", str(RELEASE / "cert.pem"), "-in", str(exe)],
-            capture_output=True, text=True,
-        )
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertIn("Signature verification: ok", result.stdout)
-
-    def assert_launches_demo(self, base: Path):
-        with tempfile.TemporaryDirectory(dir=RELEASE) as start:
-            report = Path(start, "report.txt")
-            result = wine(base / "bin" / (NAME + ".exe"), "--report", win_path(report),
-                          loader=imageconfig.WINE, cwd=start)
-            self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual(reported_arguments(report), expected_vector(base, report, Path(start)))
 
 
 class ImageHeaderTest(unittest.TestCase):
