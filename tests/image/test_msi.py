@@ -68,6 +68,13 @@ def cpack_msi(tree: Path, directory: Path, version: str, *defines, env=None):
     return result, directory / (name + ".msi")
 
 
+def boot_prefix(env):
+    """Fills a new Wine prefix. Its services, which wineboot starts, outlive it: they get no
+    pipe of ours to hold open."""
+    subprocess.run(["wineboot", "-i"], env=dict(env, WINEDEBUG="-all"), check=True,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 def msiexec(*args):
     return wine("msiexec", *args, "/qn")
 
@@ -210,9 +217,9 @@ class MsiLifeCycleTest(PackageTestCase):
         prefix.mkdir()
         cls.previous_prefix = release_checks.use_prefix(prefix)
         cls.server = dict(os.environ, WINEPREFIX=str(prefix))
-        # One server for the many Wine starts of the class; the prefix filled on first use.
+        # One server for the many Wine starts of the class.
         subprocess.run(["wineserver", "-p"], env=cls.server, check=True)
-        wine("wineboot", "-i")
+        boot_prefix(cls.server)
 
     @classmethod
     def tearDownClass(cls):
@@ -301,7 +308,7 @@ class MsiLifeCycleTest(PackageTestCase):
     def test_refused_on_32_bit_windows(self):
         prefix = self.scratch / "win32-prefix"
         env = {"WINEPREFIX": str(prefix), "WINEARCH": "win32"}
-        wine("wineboot", "-i", env=env)
+        boot_prefix(dict(os.environ, **env))
         result = wine("msiexec", "/i", win_path(MSI), "/qn", env=env)
         subprocess.run(["wineserver", "-k"], env=dict(os.environ, **env))
         self.assertNotEqual(result.returncode, 0)
