@@ -160,17 +160,17 @@ class MsiTablesTest(PackageTestCase):
         self.assert_signed(MSI)
 
     def test_codes_follow_version_and_layout(self):
+        """A rebuild keeps the product code, a new version gets a new one; the components keep
+        their GUIDs through both."""
+        codes = []
         with tempfile.TemporaryDirectory(dir=RELEASE) as scratch:
-            built = {}
-            for version in ("1.0", "1.0", "1.1"):
-                result, msi = cpack_msi(TREE, Path(scratch, version + "-" + str(len(built))),
-                                        version)
+            for run, version in enumerate(("1.0", "1.0", "1.1")):
+                result, msi = cpack_msi(TREE, Path(scratch, str(run)), version)
                 self.assertEqual(result.returncode, 0, result.stderr)
-                built[len(built)] = (msi_properties(msi)["ProductCode"],
-                                     {row["Component"]: row["ComponentId"]
-                                      for row in msi_table(msi, "Component")})
-        (first, components), (again, components_again), (upgrade, upgrade_components) = (
-            built[0], built[1], built[2])
+                codes.append((msi_properties(msi)["ProductCode"],
+                              {row["Component"]: row["ComponentId"]
+                               for row in msi_table(msi, "Component")}))
+        (first, components), (again, components_again), (upgrade, upgrade_components) = codes
         self.assertEqual(first, again)
         self.assertNotEqual(first, upgrade)
         self.assertEqual(components, components_again)
@@ -270,9 +270,12 @@ class MsiLifeCycleTest(PackageTestCase):
                 self.assert_removed(directory)
 
     def test_upgrade_replaces_and_downgrade_is_refused(self):
+        # 1.0 has a directory of directories only, one of them empty: Windows Installer makes
+        # the empty one and removes both only when a component of the directory asks it to.
         old_only = self.scratch / "old"
-        old_only.mkdir()
-        (old_only / "old-only.txt").write_text("only in 1.0\n")
+        (old_only / "extras" / "nested").mkdir(parents=True)
+        (old_only / "extras" / "empty").mkdir()
+        (old_only / "extras" / "nested" / "old-only.txt").write_text("only in 1.0\n")
         old, old_msi = cpack_msi(TREE, self.scratch / "old-package", "1.0",
                                  "CPACK_INSTALLED_DIRECTORIES=%s;." % old_only)
         new, new_msi = cpack_msi(TREE, self.scratch / "new-package", "1.1")
@@ -281,11 +284,12 @@ class MsiLifeCycleTest(PackageTestCase):
 
         self.assertEqual(msiexec("/i", win_path(old_msi), "INSTALLDIR=" + win_path(directory))
                          .returncode, 0)
-        self.assertTrue((directory / "old-only.txt").is_file())
+        self.assertTrue((directory / "extras" / "nested" / "old-only.txt").is_file())
+        self.assertTrue((directory / "extras" / "empty").is_dir())
         # The upgrade is not told the directory: it stays where 1.0 was.
         self.assertEqual(msiexec("/i", win_path(new_msi)).returncode, 0)
         self.assert_installed(directory, "1.1")
-        self.assertFalse((directory / "old-only.txt").exists())
+        self.assertFalse((directory / "extras").exists())
         self.assertFalse(default_directory().exists())
 
         self.assertEqual(msiexec("/i", win_path(old_msi)).returncode, INSTALL_FAILURE)
