@@ -75,9 +75,13 @@ def expected_vector(base: str, report: Path, start: Path):
 
 
 class PackageTestCase(unittest.TestCase):
+    # The release directory whose certificate signed, and where scratch directories go.
+    release = RELEASE
+
     def assert_signed(self, path: Path):
         result = subprocess.run(
-            ["osslsigncode", "verify", "-CAfile", str(RELEASE / "cert.pem"), "-in", str(path)],
+            ["osslsigncode", "verify", "-CAfile", str(self.release / "cert.pem"), "-in",
+             str(path)],
             capture_output=True, text=True,
         )
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
@@ -86,7 +90,7 @@ class PackageTestCase(unittest.TestCase):
     def assert_launches_demo(self, base):
         """Launches the installation at base, a Unix path or a Windows one (C:\\...)."""
         windows_base = base if isinstance(base, str) else win_path(base)
-        with tempfile.TemporaryDirectory(dir=RELEASE) as start:
+        with tempfile.TemporaryDirectory(dir=self.release) as start:
             report = Path(start, "report.txt")
             result = wine(windows_base + "\\bin\\%s.exe" % NAME, "--report", win_path(report),
                           loader=imageconfig.WINE, cwd=start)

@@ -51,13 +51,16 @@ def make_certificate(directory: Path):
     )
 
 
-def main():
-    release = imageconfig.RELEASE_DIR
+def make_release(release: Path, signed=True):
+    """The certificate and the built and packaged tree in release, made afresh; unsigned, the
+    tree alone."""
     shutil.rmtree(release, ignore_errors=True)
     release.mkdir(parents=True)
-    make_certificate(release)
     tree = release / "tree"
-    settings = dict(SETTINGS, LAUNCHER_SIGN_PKCS12=str(release / "signer.p12"))
+    settings = dict(SETTINGS)
+    if signed:
+        make_certificate(release)
+        settings["LAUNCHER_SIGN_PKCS12"] = str(release / "signer.p12")
     cmake = imageconfig.CMAKE
     subprocess.run(
         [cmake, "-S", imageconfig.SOURCE_DIR, "-B", str(tree), "-G", imageconfig.GENERATOR,
@@ -69,6 +72,10 @@ def main():
     subprocess.run([cmake, "--build", str(tree), "-j2"], check=True, stdout=subprocess.DEVNULL)
     subprocess.run([cmake, "--build", str(tree), "--target", "package"], check=True,
                    stdout=subprocess.DEVNULL, env=signing_environment())
+
+
+def main():
+    make_release(imageconfig.RELEASE_DIR)
     return 0
 
 

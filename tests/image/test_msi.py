@@ -3,11 +3,11 @@
 Its tables are read with msiinfo; under Wine it is installed silently into the default place
 and into a directory of blanks and non-ASCII letters, launched, upgraded, refused as a
 downgrade and removed again, in a Wine prefix of its own (the installer's test shares the
-product's name, shortcut and entry). Variants (other versions, the per-user scope) are made by
+product's name, shortcut and entry), from a release tree of its own (msi_release.py). Variants (other versions, the per-user scope) are made by
 CPack from the same build tree, with the setting given on its command line.
 
-Settings: imageconfig (the release directory, the test build tree, unsigned and without a
-version, CPack and the Windows name); release_tree.py runs first, as SETUP says.
+Settings: imageconfig (CPack and the Windows name); msi_release.py makes the trees first, as
+SETUP says.
 """
 
 import os
@@ -20,10 +20,12 @@ from pathlib import Path
 import imageconfig
 import release_checks
 import release_tree
-from release_checks import (NAME, RELEASE, TREE, PackageTestCase, drive_c, win_path, wine,
-                            wine_folder)
+from msi_release import MSI_RELEASE as RELEASE
+from msi_release import MSI_UNSIGNED
+from release_checks import NAME, PackageTestCase, drive_c, win_path, wine, wine_folder
 
-SETUP = "release_tree"
+SETUP = "msi_release"
+TREE = RELEASE / "tree"
 WINDOWS_NAME = imageconfig.WINDOWS_NAME
 SETTINGS = release_tree.SETTINGS
 PRODUCT = SETTINGS["LAUNCHER_PRODUCT"]
@@ -118,6 +120,8 @@ def windows_form(path: Path) -> str:
 
 
 class MsiTablesTest(PackageTestCase):
+    release = RELEASE
+
     def test_properties_name_the_product(self):
         properties = msi_properties(MSI)
         expected_code = uuid.uuid5(uuid.UUID("6f1c2b9e-4d3a-5e8f-9a7b-0c1d2e3f4a5b"),
@@ -178,9 +182,9 @@ class MsiTablesTest(PackageTestCase):
 
 
 class MsiBuildTest(unittest.TestCase):
-    """The test build tree: unsigned, so that two packages of it can be compared byte by byte."""
+    """A tree without a certificate, so that two packages of it can be compared byte by byte."""
 
-    tree = imageconfig.BUILD_DIR
+    tree = MSI_UNSIGNED / "tree"
 
     def test_same_tree_and_settings_give_the_same_bytes(self):
         with tempfile.TemporaryDirectory() as scratch:
@@ -210,6 +214,8 @@ class MsiBuildTest(unittest.TestCase):
 
 
 class MsiLifeCycleTest(PackageTestCase):
+    release = RELEASE
+
     @classmethod
     def setUpClass(cls):
         prefix = RELEASE / "msi-prefix"
