@@ -39,6 +39,9 @@ else()
 endif()
 
 set(CPACK_LAUNCHER_MSI_PRODUCT "${LAUNCHER_PACKAGE_PRODUCT}")
+# As the installer: the directory named after the product, the key after the executable.
+set(CPACK_LAUNCHER_MSI_DIRECTORY "${LAUNCHER_PACKAGE_PRODUCT}")
+set(CPACK_LAUNCHER_MSI_REGISTRY_KEY "Software\\${LAUNCHER_NAME}")
 set(CPACK_LAUNCHER_MSI_EXECUTABLE "bin/${LAUNCHER_NAME}.exe")
 get_filename_component(CPACK_LAUNCHER_MSI_ICON "${LAUNCHER_ICON}" ABSOLUTE
     BASE_DIR "${CMAKE_BINARY_DIR}")

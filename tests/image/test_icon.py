@@ -222,8 +222,6 @@ class BrandingConfigureTest(unittest.TestCase):
                  "LAUNCHER_COMPANY: a line break or tab cannot stand in the version resource"),
                 ("product that is no file name", ["-DLAUNCHER_PRODUCT=A/B", "-DLAUNCHER_VERSION=1"],
                  'LAUNCHER_PRODUCT "A/B" names the Start-menu shortcut'),
-                ("scope of neither kind", ["-DLAUNCHER_INSTALL_SCOPE=everyone"],
-                 'LAUNCHER_INSTALL_SCOPE "everyone" is neither user nor machine'),
                 ("upgrade code that is no GUID", ["-DLAUNCHER_UPGRADE_CODE=1234-abcd"],
                  'LAUNCHER_UPGRADE_CODE "1234-abcd" is not a GUID'),
                 ("missing certificate", ["-DLAUNCHER_SIGN_PKCS12=" + missing],

@@ -181,7 +181,7 @@ class PackagesTest(unittest.TestCase):
     def test_package_directory_holds_the_current_version(self):
         base = "%s-1.1-%s" % (NAME, imageconfig.WINDOWS_NAME)
         self.assertEqual(sorted(os.listdir(TOP / "tree" / "packages")),
-                         [base + "-setup.exe", base + ".zip", "notes.txt"])
+                         [base + "-setup.exe", base + ".msi", base + ".zip", "notes.txt"])
 
     def test_zip_holds_launcher_licences_and_the_application(self):
         base = "%s-1.1-%s" % (NAME, imageconfig.WINDOWS_NAME)

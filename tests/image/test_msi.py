@@ -107,8 +107,8 @@ def start_menu_shortcuts():
 
 def default_directory(scope="machine"):
     if scope == "user":
-        return drive_c(wine_folder("LOCALAPPDATA")) / "Programs" / NAME
-    return drive_c(wine_folder("ProgramW6432" if IS_64 else "ProgramFiles(x86)")) / NAME
+        return drive_c(wine_folder("LOCALAPPDATA")) / "Programs" / PRODUCT
+    return drive_c(wine_folder("ProgramW6432" if IS_64 else "ProgramFiles(x86)")) / PRODUCT
 
 
 def windows_form(path: Path) -> str:
@@ -238,7 +238,8 @@ class MsiLifeCycleTest(PackageTestCase):
 
     def assert_installed(self, directory: Path, version: str):
         for path in ["bin/%s.exe" % NAME, "etc/%s.clusters" % NAME, "etc/%s.conf" % NAME,
-                     "platform/lib/qvexec.dll", "demo/README.txt", "packaging.md"]:
+                     "platform/lib/qvexec.dll", "demo/README.txt", "LICENSE",
+                     "THIRD-PARTY-NOTICES.txt"]:
             with self.subTest(path):
                 self.assertTrue((directory / path).is_file())
         self.assert_signed(directory / "bin" / (NAME + ".exe"))
