@@ -11,11 +11,11 @@ The trees carry the demo platform library of this build tree. Settings: imagecon
 """
 
 import shutil
-import subprocess
 import sys
 from pathlib import Path
 
 import imageconfig
+from release_tree import configure_build_package
 
 NAME = "acmestudio"
 PRODUCT = "Acme Studio"
@@ -40,20 +40,6 @@ def make_tree(top: Path, version: str):
     (top / "etc" / (NAME + ".conf")).write_text('default_options="%s"\n' % option)
     (top / "studio").mkdir()
     (top / "studio" / ("modules-%s.txt" % version)).write_text("the modules of %s\n" % version)
-
-
-def configure_build_package(tree: Path, settings: dict):
-    cmake = imageconfig.CMAKE
-    subprocess.run(
-        [cmake, "-S", imageconfig.SOURCE_DIR, "-B", str(tree), "-G", imageconfig.GENERATOR,
-         "-DCMAKE_TOOLCHAIN_FILE=" + imageconfig.TOOLCHAIN_FILE, "-DCMAKE_BUILD_TYPE=Release",
-         "-DLAUNCHER_BUILD_TESTS=OFF"]
-        + ["-D%s=%s" % item for item in settings.items()],
-        check=True, stdout=subprocess.DEVNULL,
-    )
-    subprocess.run([cmake, "--build", str(tree), "-j2"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run([cmake, "--build", str(tree), "--target", "package"], check=True,
-                   stdout=subprocess.DEVNULL)
 
 
 def main():

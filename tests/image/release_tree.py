@@ -51,16 +51,8 @@ def make_certificate(directory: Path):
     )
 
 
-def make_release(release: Path, signed=True):
-    """The certificate and the built and packaged tree in release, made afresh; unsigned, the
-    tree alone."""
-    shutil.rmtree(release, ignore_errors=True)
-    release.mkdir(parents=True)
-    tree = release / "tree"
-    settings = dict(SETTINGS)
-    if signed:
-        make_certificate(release)
-        settings["LAUNCHER_SIGN_PKCS12"] = str(release / "signer.p12")
+def configure_build_package(tree: Path, settings: dict, env=None):
+    """A build tree configured as a packager would, without tests, built and packaged."""
     cmake = imageconfig.CMAKE
     subprocess.run(
         [cmake, "-S", imageconfig.SOURCE_DIR, "-B", str(tree), "-G", imageconfig.GENERATOR,
@@ -71,7 +63,20 @@ def make_release(release: Path, signed=True):
     )
     subprocess.run([cmake, "--build", str(tree), "-j2"], check=True, stdout=subprocess.DEVNULL)
     subprocess.run([cmake, "--build", str(tree), "--target", "package"], check=True,
-                   stdout=subprocess.DEVNULL, env=signing_environment())
+                   stdout=subprocess.DEVNULL, env=env)
+
+
+def make_release(release: Path, signed=True):
+    """The certificate and the built and packaged tree in release, made afresh; unsigned, the
+    tree alone."""
+    shutil.rmtree(release, ignore_errors=True)
+    release.mkdir(parents=True)
+    tree = release / "tree"
+    settings = dict(SETTINGS)
+    if signed:
+        make_certificate(release)
+        settings["LAUNCHER_SIGN_PKCS12"] = str(release / "signer.p12")
+    configure_build_package(tree, settings, env=signing_environment())
 
 
 def main():
