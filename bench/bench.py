@@ -2,9 +2,10 @@
 
 A is the launcher on an installation whose platform library returns at once; B, the floor, is a
 program of the same build settings that loads the same library by full path and calls
-startPlatform with the vector the launcher passed on a typical installation (recorded once with
-the recording platform library). Each case is measured as A B A B ... from the Windows side
-(bench-runner.exe), so Wine's own start-up, which dominates one launch, is in both figures alike.
+startPlatform with the vector the launcher passed in the same case (recorded once with the
+recording platform library) and the case's command-line arguments. Each case is measured as
+A B A B ... from the Windows side (bench-runner.exe), so Wine's own start-up, which dominates one
+launch, is in both figures alike.
 
 Every case runs against two floors: B, and B', which also asks the shell for a folder first
 (loading the shell's libraries, as the launcher must). With --before, another launcher (another
@@ -289,14 +290,34 @@ def measure_space(cfg: Config, inst: Installation, launcher: Path, argv: List[by
     space_dir.mkdir(exist_ok=True)
     library = space_dir / cfg.platform_library
     shutil.copyfile(cfg.space_platform, library)
-    vector = space_dir / "argv.bin"
-    vector.write_bytes(b"".join(arg + b"\0" for arg in argv))
-    command = (f"{quoted(cfg.floor)} --shell-folder {quoted(library)} {quoted(vector)}"
-               + command_arguments(inst.case))
+    command = floor_command(cfg, library, write_vector(space_dir / "argv.bin", argv), inst.case,
+                            True)
     (start,) = run_starts(cfg, [command], 1, inst.start)
     if start[2] != 0:
         raise RuntimeError(f"{inst.case.name}: the measured floor failed ({start[2]})")
     return launched, read_space(library)
+
+
+def write_vector(path: Path, argv: List[bytes]) -> Path:
+    path.write_bytes(b"".join(arg + b"\0" for arg in argv))
+    return path
+
+
+def floor_command(cfg: Config, library: Path, vector: Path, case: Case, shell: bool) -> str:
+    """The floor, B or (shell) B', handing vector to library with the case's command line."""
+    return (f"{quoted(cfg.floor)}{' --shell-folder' if shell else ''} {quoted(library)} "
+            f"{quoted(vector)}" + command_arguments(case))
+
+
+def floor_commands(cfg: Config, case: Case, argv: List[bytes]) -> List[str]:
+    """B and B' of a case: the floor given the case's own vector, recorded from the launcher,
+    and its command line, so that a floor holds and hands over what the launcher does."""
+    floor_dir = cfg.work_dir / "floor"
+    floor_dir.mkdir(exist_ok=True)
+    library = floor_dir / cfg.platform_library
+    shutil.copyfile(cfg.null_platform, library)
+    vector = write_vector(floor_dir / f"{case.name}-argv.bin", argv)
+    return [floor_command(cfg, library, vector, case, shell) for shell in (False, True)]
 
 
 RELAY_CALL = re.compile(rb":Call ([\w.]+)\(")
@@ -410,24 +431,9 @@ def main() -> int:
     if not args.no_calls:
         relay_from_launcher_and_floor(cfg)
 
-    # The floors get the typical installation's vector and a library that returns at once,
-    # whatever case runs.
-    typical = make_installation(cfg, CASES[0], cfg.launcher, INSTALLATION_SETS[0])
-    argv, _ = record_launch(cfg, typical, cfg.launcher)
-    floor_vector = cfg.work_dir / "floor-argv.bin"
-    floor_vector.write_bytes(b"".join(arg + b"\0" for arg in argv))
-    floor_library = cfg.work_dir / cfg.platform_library
-    shutil.copyfile(cfg.null_platform, floor_library)
-    floor_args = f"{quoted(floor_library)} {quoted(floor_vector)}"
-    floors = [f"{quoted(cfg.floor)} {floor_args}",
-              f"{quoted(cfg.floor)} --shell-folder {floor_args}"]
-    floor_calls = None if args.no_calls else tuple(
-        sum(count_calls(cfg, floor, typical.start).values()) for floor in floors)
-
     results = []
     for case in chosen:
-        results.append(measure_case(cfg, case, before, floors, args))
-        results[-1].floor_calls = floor_calls
+        results.append(measure_case(cfg, case, before, args))
         print_progress(results[-1])
     print_tables(cfg, results)
     if args.json:
@@ -436,11 +442,14 @@ def main() -> int:
     return 0
 
 
-def measure_case(cfg: Config, case: Case, before: Optional[Path], floors: List[str],
-                 args) -> Figures:
+def measure_case(cfg: Config, case: Case, before: Optional[Path], args) -> Figures:
     inst = make_installation(cfg, case, cfg.launcher, INSTALLATION_SETS[0])
     argv, digests = record_launch(cfg, inst, cfg.launcher)
     figures = Figures(case, args.rounds, LauncherFigures(digests))
+    floors = floor_commands(cfg, case, argv)
+    if not args.no_calls:
+        figures.floor_calls = tuple(sum(count_calls(cfg, floor, inst.start).values())
+                                    for floor in floors)
     figures.after.space, figures.floor_space = measure_space(cfg, inst, cfg.launcher, argv, True)
     launches = [inst]
     if before:
