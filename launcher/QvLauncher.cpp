@@ -54,10 +54,10 @@ template <typename Value> void release(Value& value) {
     std::swap(value, empty);
 }
 
-void addPair(ArgList& args, const char* option, const std::string& value) {
+void addPair(ArgList& args, const char* option, std::string value) {
     if (!value.empty()) {
         args.add(option);
-        args.add(value.c_str());
+        args.add(std::move(value));
     }
 }
 
@@ -157,7 +157,8 @@ bool QvLauncher::findPlatformClusterPath(std::string& path) {
 
 void QvLauncher::fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid) {
     addFixedArgs(args);
-    addPair(args, "--clusters", clusters);
+    // Handed over, not copied: with thousands of entries the value is megabytes.
+    addPair(args, "--clusters", std::move(clusters));
     addPair(args, "--userdir", userDir);
     addPair(args, "--default_userdir_root", defaultUserDirRoot);
     if (!userDirOnCommandLine) {

@@ -14,6 +14,9 @@ namespace config {
 
 namespace {
 
+// Room for what the configuration files' extra clusters add to the value later.
+constexpr std::size_t extraClustersRoom = 4096;
+
 // Relative entries belong to the installation, so they resolve below the base directory
 // whatever directory the launcher was started from. Most entries are joined to it as text;
 // only one whose place depends on the process's current directories (a rooted \x, E:x of
@@ -104,7 +107,13 @@ bool readClusterFile(const std::string& path, const std::string& baseDir,
     traceMessage("readClusterFile() file: %s", path.c_str());
     std::string entry;
     ClusterResolver resolver(baseDir);
-    TextFileResult result = readTextFile(path.c_str(), [&](std::string& line) {
+    // The value made once at about its final size: grown by doubling, a value of megabytes
+    // would be written and copied several times over. An entry is at most its line below the
+    // base directory.
+    const auto expect = [&](std::size_t bytes, std::size_t lines) {
+        clusters.reserve(bytes + lines * (baseDir.size() + 1) + extraClustersRoom);
+    };
+    const auto take = [&](std::string& line) {
         if (!clusterEntry(line, entry)) {
             return;
         }
@@ -115,7 +124,8 @@ bool readClusterFile(const std::string& path, const std::string& baseDir,
         } else {
             resolver.add(entry, clusters);
         }
-    });
+    };
+    TextFileResult result = readTextFile(path.c_str(), take, expect);
     if (result == TextFileResult::cannotOpen) {
         reportFailure(SystemText::appended, Dialog::shown, "Cannot open file \"%s\" for reading.",
                       path.c_str());

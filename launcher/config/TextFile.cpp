@@ -4,6 +4,8 @@
 #include "support/Diagnostics.h"
 #include "support/ScopedHandle.h"
 
+#include <algorithm>
+
 namespace config {
 
 namespace {
@@ -16,8 +18,14 @@ std::FILE* openForReading(const char* path) {
 
 } // namespace
 
-bool readTextLines(std::FILE* file, const char* name, const TextLineHandler& take) {
+bool readTextLines(std::FILE* file, const char* name, const TextLineHandler& take,
+                   const TextSizeHandler& expect) {
     LineReader lines(file);
+    if (expect) {
+        const std::string_view ahead = lines.ahead();
+        expect(ahead.size(),
+               static_cast<std::size_t>(std::count(ahead.begin(), ahead.end(), '\n')) + 1);
+    }
     std::string line;
     for (unsigned number = 1; lines.next(line); ++number) {
         if (number == 1) {
@@ -32,12 +40,14 @@ bool readTextLines(std::FILE* file, const char* name, const TextLineHandler& tak
     return !std::ferror(file);
 }
 
-TextFileResult readTextFile(const char* path, const TextLineHandler& take) {
+TextFileResult readTextFile(const char* path, const TextLineHandler& take,
+                            const TextSizeHandler& expect) {
     ScopedFile file(openForReading(path));
     if (!file.valid()) {
         return TextFileResult::cannotOpen;
     }
-    return readTextLines(file.get(), path, take) ? TextFileResult::read : TextFileResult::readError;
+    return readTextLines(file.get(), path, take, expect) ? TextFileResult::read
+                                                         : TextFileResult::readError;
 }
 
 } // namespace config

@@ -2,6 +2,7 @@
 // What a failure means differs between them, so each caller reports it in its own way.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -11,13 +12,18 @@ namespace config {
 enum class TextFileResult { read, cannotOpen, readError };
 
 using TextLineHandler = std::function<void(std::string& line)>;
+// Told before the first line the bytes of the file read so far and the lines they hold at most
+// when each ends in LF or CR LF: for sizing what is built from the lines, never for their text.
+using TextSizeHandler = std::function<void(std::size_t bytes, std::size_t lines)>;
 
 // Hands each text line of the open stream to take, in file order and without its line end. The
 // first line loses a byte-order mark; a line that holds a NUL byte is traced (with name, the
 // file's path) and skipped. False on a read error, after the lines read before it.
-bool readTextLines(std::FILE* file, const char* name, const TextLineHandler& take);
+bool readTextLines(std::FILE* file, const char* name, const TextLineHandler& take,
+                   const TextSizeHandler& expect = nullptr);
 
 // Opens the file at path and reads it so.
-TextFileResult readTextFile(const char* path, const TextLineHandler& take);
+TextFileResult readTextFile(const char* path, const TextLineHandler& take,
+                            const TextSizeHandler& expect = nullptr);
 
 } // namespace config

@@ -30,17 +30,20 @@ void ArgList::grow() {
 
 // A long text made while the caller's own texts were alive lies above the room they leave once
 // released; a block made now may fit into that room. The lower of the two is kept, so that the
-// free room above stays in one piece.
+// free room above stays in one piece; a text taken over with more spare room than a shared block
+// is moved in any case, so that the vector holds no more than its texts.
 void ArgList::fit() {
     if (capacity != argCount + 1) {
         resize(argCount + 1);
     }
     for (LongText& text : longTexts) {
-        std::unique_ptr<char[]> moved(new char[text.size]);
-        if (std::less<const char*>()(moved.get(), text.bytes.get())) {
-            std::memcpy(moved.get(), text.bytes.get(), text.size);
-            text.bytes = std::move(moved);
-            args[text.argument] = text.bytes.get();
+        std::string moved;
+        moved.reserve(text.bytes.size());
+        if (std::less<const char*>()(moved.data(), text.bytes.data()) ||
+            text.bytes.capacity() - text.bytes.size() > lastTextBlockBytes) {
+            moved.assign(text.bytes);
+            text.bytes.swap(moved);
+            args[text.argument] = &text.bytes[0];
         }
     }
 }
@@ -54,10 +57,6 @@ void ArgList::resize(int slotCount) {
 }
 
 char* ArgList::storage(std::size_t size) {
-    if (size > sharedTextLimit) {
-        longTexts.push_back({argCount, size, std::unique_ptr<char[]>(new char[size])});
-        return longTexts.back().bytes.get();
-    }
     if (size > spareBytes) {
         textBlockBytes = textBlocks.empty() ? firstTextBlockBytes
                                             : std::min(2 * textBlockBytes, lastTextBlockBytes);
@@ -72,6 +71,10 @@ char* ArgList::storage(std::size_t size) {
 }
 
 void ArgList::add(const char* text, std::size_t length) {
+    if (length >= sharedTextLimit) {
+        adopt(std::string(text, length));
+        return;
+    }
     if (argCount >= capacity) {
         grow();
     }
@@ -81,8 +84,26 @@ void ArgList::add(const char* text, std::size_t length) {
     args[argCount++] = copy;
 }
 
+void ArgList::adopt(std::string&& text) {
+    if (argCount >= capacity) {
+        grow();
+    }
+    longTexts.push_back({argCount, std::move(text)});
+    args[argCount++] = &longTexts.back().bytes[0];
+}
+
 void ArgList::add(const char* text) {
     add(text, std::strlen(text));
+}
+
+void ArgList::add(std::string&& text) {
+    const std::size_t length = std::strlen(text.c_str());
+    if (length < sharedTextLimit) {
+        add(text.data(), length);
+        return;
+    }
+    text.resize(length);
+    adopt(std::move(text));
 }
 
 // The separators are the white space of the text rules. No escape character: a double quote only

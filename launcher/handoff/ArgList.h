@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 class ArgList {
@@ -14,6 +15,9 @@ public:
     ArgList& operator=(const ArgList&) = delete;
 
     void add(const char* text);
+    // Adds text as a C string, as add(text.c_str()); a long text is taken over rather than
+    // copied, so that a clusters value of megabytes is not written a second time.
+    void add(std::string&& text);
     // Splits text at space, tab, CR and LF, with double quotes grouping (and dropped), and adds
     // each token.
     void addFromText(const char* text);
@@ -33,6 +37,7 @@ private:
     void grow();
     void resize(int slotCount);
     void add(const char* text, std::size_t length);
+    void adopt(std::string&& text);
     char* storage(std::size_t size);
 
     int argCount;
@@ -40,8 +45,7 @@ private:
     char** args;
     struct LongText {
         int argument;
-        std::size_t size;
-        std::unique_ptr<char[]> bytes;
+        std::string bytes;
     };
 
     // The texts lie side by side in shared blocks rather than in a heap block each: a vector of

@@ -45,6 +45,19 @@ TEST_F(TextFileTest, GivesTheTextLinesOfTheFile) {
                                                       "\": it holds a NUL byte."});
 }
 
+// Before the first line: the file's bytes, read whole, and its LF bytes plus one.
+TEST_F(TextFileTest, TellsTheSizeOfTheFileBeforeItsLines) {
+    const std::string content = "a\r\nbb\n\nlast" + std::string(10000, 'x');
+    std::string path = directory.write("sized.conf", content);
+    std::vector<std::size_t> told;
+    const auto take = [&](std::string&) { told.push_back(0); };
+    const auto expect = [&](std::size_t bytes, std::size_t lineCount) {
+        told.insert(told.end(), {bytes, lineCount});
+    };
+    ASSERT_EQ(config::readTextFile(path.c_str(), take, expect), config::TextFileResult::read);
+    EXPECT_EQ(told, (std::vector<std::size_t>{content.size(), 4, 0, 0, 0, 0}));
+}
+
 TEST_F(TextFileTest, AMissingFileCannotBeOpened) {
     EXPECT_EQ(read(directory / "absent.conf"), config::TextFileResult::cannotOpen);
     EXPECT_TRUE(lines.empty());

@@ -107,3 +107,28 @@ TEST(ArgList, FitKeepsEveryTextAndLeavesOneNullSlot) {
     EXPECT_EQ(list.slots(), list.count() + 1);
     EXPECT_EQ(std::vector<std::string>(list.data(), list.data() + list.count()), expected);
 }
+
+// A long string is taken over as it is, a short one copied, and either ends at its first NUL as
+// the C string the platform reads; fit() moves a taken text that has spare room.
+TEST(ArgList, TakesLongStringsOverAndCopiesShortOnes) {
+    std::string longText(5000, 'c');
+    const char* longBytes = longText.data();
+    std::string roomy(2000, 'r');
+    roomy.reserve(64 * 1024);
+    const char* roomyBytes = roomy.data();
+    ArgList list(1);
+    list.add(std::move(longText));
+    list.add(std::string("short"));
+    list.add(std::string("cut\0off", 7));
+    list.add(std::move(roomy));
+    EXPECT_EQ(list.data()[0], longBytes);
+    EXPECT_EQ(list.data()[3], roomyBytes);
+    const std::vector<std::string> expected = {std::string(5000, 'c'), "short", "cut",
+                                               std::string(2000, 'r')};
+    EXPECT_EQ(std::vector<std::string>(list.data(), list.data() + list.count()), expected);
+
+    list.fit();
+    EXPECT_NE(list.data()[3], roomyBytes);
+    EXPECT_EQ(std::vector<std::string>(list.data(), list.data() + list.count()), expected);
+    EXPECT_EQ(list.data()[list.count()], nullptr);
+}
