@@ -2,15 +2,19 @@
 // Wine, only what Windows would do for a double-click.
 //
 //   bench-runner.exe RESULT ROUNDS DIRECTORY COMMAND...
+//   bench-runner.exe RESULT ROUNDS DIRECTORY @COMMANDS
 //
 // Each round starts every COMMAND (a whole command line) once, in the order given, so two
-// commands alternate A B A B. Each start is a detached process (no console, as from the desktop)
-// with DIRECTORY current, and is timed from just before CreateProcess until its end. RESULT gets
-// one line per start: "command-index microseconds exit-code". The exit code is 2 when the
-// arguments are wrong and 3 when a command cannot be started or RESULT cannot be written.
+// commands alternate A B A B. @COMMANDS names a UTF-8 file with one command a line, for
+// commands that together pass the length of one command line. Each start is a detached process (no
+// console, as from the desktop) with DIRECTORY current, and is timed from just before CreateProcess
+// until its end. RESULT gets one line per start: "command-index microseconds exit-code". The exit
+// code is 2 when the arguments are wrong and 3 when a command cannot be started or RESULT cannot be
+// written.
 #include "support/ScopedHandle.h"
 #include "support/WinApi.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -57,6 +61,32 @@ bool timeStart(const wchar_t* command, const wchar_t* directory, Start& start) {
     return true;
 }
 
+// The lines of a UTF-8 file, or nothing when it cannot be read.
+std::vector<std::wstring> readCommands(const wchar_t* path) {
+    std::vector<std::wstring> commands;
+    std::FILE* file = _wfopen(path, L"rb");
+    if (!file) {
+        return commands;
+    }
+    std::string text;
+    char chunk[65536];
+    for (std::size_t count; (count = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        text.append(chunk, count);
+    }
+    std::fclose(file);
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = std::min(text.find('\n', start), text.size());
+        const int length = static_cast<int>(end - start);
+        std::wstring command(static_cast<std::size_t>(length), L'\0');
+        command.resize(static_cast<std::size_t>(
+            MultiByteToWideChar(CP_UTF8, 0, text.data() + start, length, &command[0], length)));
+        if (!command.empty()) {
+            commands.push_back(command);
+        }
+    }
+    return commands;
+}
+
 bool writeStarts(const wchar_t* path, const std::vector<Start>& starts) {
     std::FILE* file = _wfopen(path, L"w");
     if (!file) {
@@ -79,11 +109,18 @@ int wmain(int argc, wchar_t** argv) {
     if (rounds <= 0) {
         return exitWrongArguments;
     }
+    std::vector<std::wstring> commands(argv + 4, argv + argc);
+    if (argc == 5 && argv[4][0] == L'@') {
+        commands = readCommands(argv[4] + 1);
+        if (commands.empty()) {
+            return exitWrongArguments;
+        }
+    }
     std::vector<Start> starts;
     for (long round = 0; round < rounds; ++round) {
-        for (int index = 4; index < argc; ++index) {
-            Start start = {static_cast<std::size_t>(index - 4), 0, 0};
-            if (!timeStart(argv[index], argv[3], start)) {
+        for (std::size_t index = 0; index < commands.size(); ++index) {
+            Start start = {index, 0, 0};
+            if (!timeStart(commands[index].c_str(), argv[3], start)) {
                 return exitStartFailed;
             }
             starts.push_back(start);

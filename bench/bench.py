@@ -135,8 +135,12 @@ def run_starts(cfg: Config, commands: List[str], rounds: int, directory: Path,
     """Starts the commands in turn, rounds times over; (index, microseconds, exit code) each."""
     result = cfg.work_dir / "starts.txt"
     result.unlink(missing_ok=True)
-    command = [cfg.wine, str(cfg.runner), win_path(result), str(rounds), win_path(directory)]
-    subprocess.run(command + commands, env=wine_environment(cfg.wineprefix, debug), stdin=subprocess.DEVNULL,
+    # In a file: the floors of the 1,900-argument case alone pass the length of a command line.
+    listed = cfg.work_dir / "commands.txt"
+    listed.write_text("".join(c + "\n" for c in commands), encoding="utf-8")
+    command = [cfg.wine, str(cfg.runner), win_path(result), str(rounds), win_path(directory),
+               "@" + win_path(listed)]
+    subprocess.run(command, env=wine_environment(cfg.wineprefix, debug), stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, stderr=stderr, check=True, timeout=3600)
     starts = []
     for line in result.read_text().split("\n"):
