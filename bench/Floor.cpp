@@ -26,20 +26,22 @@
 
 namespace {
 
+// In one block of the file's size, read once: no growth and no copy, the least a program holding
+// the vector's texts must touch.
 bool readWhole(const char* path, std::string& content) {
     std::FILE* file = std::fopen(path, "rb");
     if (!file) {
         return false;
     }
-    char chunk[65536];
-    std::size_t count;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        content.append(chunk, count);
+    bool read = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = read ? std::ftell(file) : -1;
+    read = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (read) {
+        content.resize(static_cast<std::size_t>(size));
+        read = std::fread(&content[0], 1, content.size(), file) == content.size();
     }
-    bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    content.shrink_to_fit();
-    return !failed;
+    return read;
 }
 
 // Pointers into content, which holds every argument with its terminator.
