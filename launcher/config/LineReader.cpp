@@ -1,13 +1,10 @@
 #include "launcher/config/LineReader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 namespace config {
 
-LineReader::LineReader(std::FILE* source, std::size_t wholeFileBytes)
-    : file(source), block(lineReaderBlockBytes), wholeFileLimit(wholeFileBytes) {}
+LineReader::LineReader(std::FILE* source) : file(source), block(lineReaderBlockBytes) {}
 
 namespace {
 bool isLineEnd(char c) {
@@ -46,37 +43,10 @@ bool LineReader::next(std::string& line) {
     }
 }
 
-// One read for a whole file of a size the stream can tell, rather than a call a block; a stream
-// that cannot tell it (a pipe, a device) is read a block at a time.
 bool LineReader::refill() {
-    if (!sized) {
-        sized = true;
-        const std::size_t bytes = bytesLeft();
-        if (bytes >= block.size() && wholeFileLimit > block.size()) {
-            block.resize(std::min(bytes + 1, wholeFileLimit));
-        }
-    }
     position = 0;
     filled = std::fread(block.data(), 1, block.size(), file);
     return filled > 0;
-}
-
-// Only sizes the block: the file is read until a read gives nothing, whatever was told here.
-std::size_t LineReader::bytesLeft() {
-    struct stat status = {};
-    const long start = std::ftell(file);
-    if (start < 0 || fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size <= start) {
-        return 0;
-    }
-    return static_cast<std::size_t>(status.st_size - start);
-}
-
-std::string_view LineReader::ahead() {
-    if (position == filled) {
-        refill();
-    }
-    return std::string_view(block.data() + position, filled - position);
 }
 
 void dropByteOrderMark(std::string& line) {

@@ -4,41 +4,30 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace config {
 
 // Bytes taken from the file at a time: a line may be longer, or span two blocks.
 constexpr std::size_t lineReaderBlockBytes = 4096;
-// A file whose size the stream knows is taken in one block of up to this size, by default.
-constexpr std::size_t lineReaderWholeFileBytes = 8 * 1024 * 1024;
 
 class LineReader {
 public:
-    // Reads from file, which stays open and owned by the caller: a file whose size the stream
-    // knows in one block of up to wholeFileLimit bytes, any other a block at a time.
-    explicit LineReader(std::FILE* file, std::size_t wholeFileLimit = lineReaderWholeFileBytes);
+    // Reads from file, which stays open and owned by the caller.
+    explicit LineReader(std::FILE* file);
 
     // The next line, however long it is, without its line end: LF, CR LF or a lone CR. False
     // when no further line can be read: at the end of the file or on a read error, which the
     // caller tells apart with ferror. A last line without a line end is still a line.
     bool next(std::string& line);
 
-    // The bytes read and not yet handed out as lines, reading first when there are none: so
-    // that a caller can size what it builds from the lines.
-    std::string_view ahead();
-
 private:
     bool refill();
-    std::size_t bytesLeft();
 
     std::FILE* file;
     std::vector<char> block;
     std::size_t position = 0;
     std::size_t filled = 0;
-    std::size_t wholeFileLimit;
-    bool sized = false;
     // The last line ended in CR: an LF that follows, perhaps in the next block, belongs to it.
     bool afterCarriageReturn = false;
 };

@@ -16,16 +16,41 @@ std::FILE* openForReading(const char* path) {
     return std::fopen(path, "rb");
 }
 
+enum class Measured { yes, unknown, failed };
+
+// The bytes from the stream's position to its end and the LF bytes among them, the stream then
+// back where it was. Unknown for a stream that cannot tell its position (a pipe, a device);
+// failed on a read error or when the stream cannot go back, so that its lines cannot be read.
+Measured measureAhead(std::FILE* file, std::size_t& bytes, std::size_t& lineFeeds) {
+    const long start = std::ftell(file);
+    if (start < 0) {
+        return Measured::unknown;
+    }
+    char chunk[lineReaderBlockBytes];
+    for (std::size_t count; (count = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        bytes += count;
+        lineFeeds += static_cast<std::size_t>(std::count(chunk, chunk + count, '\n'));
+    }
+    return !std::ferror(file) && std::fseek(file, start, SEEK_SET) == 0 ? Measured::yes
+                                                                        : Measured::failed;
+}
+
 } // namespace
 
 bool readTextLines(std::FILE* file, const char* name, const TextLineHandler& take,
                    const TextSizeHandler& expect) {
-    LineReader lines(file);
     if (expect) {
-        const std::string_view ahead = lines.ahead();
-        expect(ahead.size(),
-               static_cast<std::size_t>(std::count(ahead.begin(), ahead.end(), '\n')) + 1);
+        std::size_t bytes = 0;
+        std::size_t lineFeeds = 0;
+        const Measured measured = measureAhead(file, bytes, lineFeeds);
+        if (measured == Measured::failed) {
+            return false;
+        }
+        if (measured == Measured::yes) {
+            expect(bytes, lineFeeds + 1);
+        }
     }
+    LineReader lines(file);
     std::string line;
     for (unsigned number = 1; lines.next(line); ++number) {
         if (number == 1) {

@@ -12,8 +12,9 @@ namespace config {
 enum class TextFileResult { read, cannotOpen, readError };
 
 using TextLineHandler = std::function<void(std::string& line)>;
-// Told before the first line the bytes of the file read so far and the lines they hold at most
-// when each ends in LF or CR LF: for sizing what is built from the lines, never for their text.
+// Told before the first line, when the stream can tell, the bytes of the file and its lines when
+// each ends in LF or CR LF (counted in a first pass over the file): for sizing what is built
+// from the lines, never for their text.
 using TextSizeHandler = std::function<void(std::size_t bytes, std::size_t lines)>;
 
 // Hands each text line of the open stream to take, in file order and without its line end. The

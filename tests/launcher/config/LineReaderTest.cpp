@@ -9,18 +9,15 @@
 
 namespace {
 
-// Every line LineReader gives for a file holding exactly content, read in one block or, with a
-// whole-file limit of one block, a block at a time as a stream of unknown size is.
-std::vector<std::string>
-readAllLines(const std::string& content,
-             std::size_t wholeFileLimit = config::lineReaderWholeFileBytes) {
+// Every line LineReader gives for a file holding exactly content.
+std::vector<std::string> readAllLines(const std::string& content) {
     const char* name = "LineReaderTest.tmp";
     std::FILE* out = std::fopen(name, "wb");
     EXPECT_NE(out, nullptr);
     std::fwrite(content.data(), 1, content.size(), out);
     std::fclose(out);
     std::FILE* in = std::fopen(name, "rb");
-    config::LineReader reader(in, wholeFileLimit);
+    config::LineReader reader(in);
     std::vector<std::string> lines;
     std::string line;
     while (reader.next(line)) {
@@ -67,16 +64,7 @@ TEST(LineReader, ReadsWholeLinesWithEitherLineEnd) {
     for (const LineRow& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(readAllLines(row.content), row.lines);
-        EXPECT_EQ(readAllLines(row.content, config::lineReaderBlockBytes), row.lines);
     }
-}
-
-// A file above the whole-file limit is read in blocks of that size, its lines still whole.
-TEST(LineReader, ReadsAFileAboveTheWholeFileLimitInBlocks) {
-    const std::string firstBlock(3 * config::lineReaderBlockBytes - 1, 'f');
-    const std::string content = firstBlock + "\r\n" + std::string(10000, 's') + "\nlast";
-    EXPECT_EQ(readAllLines(content, 3 * config::lineReaderBlockBytes),
-              (std::vector<std::string>{firstBlock, std::string(10000, 's'), "last"}));
 }
 
 TEST(LineReader, DropsAByteOrderMarkOnlyAtTheStart) {

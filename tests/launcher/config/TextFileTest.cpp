@@ -45,7 +45,7 @@ TEST_F(TextFileTest, GivesTheTextLinesOfTheFile) {
                                                       "\": it holds a NUL byte."});
 }
 
-// Before the first line: the file's bytes, read whole, and its LF bytes plus one.
+// Before the first line: the file's bytes and its LF bytes plus one.
 TEST_F(TextFileTest, TellsTheSizeOfTheFileBeforeItsLines) {
     const std::string content = "a\r\nbb\n\nlast" + std::string(10000, 'x');
     std::string path = directory.write("sized.conf", content);
