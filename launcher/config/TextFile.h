@@ -19,7 +19,8 @@ using TextSizeHandler = std::function<void(std::size_t bytes, std::size_t lines)
 
 // Hands each text line of the open stream to take, in file order and without its line end. The
 // first line loses a byte-order mark; a line that holds a NUL byte is traced (with name, the
-// file's path) and skipped. False on a read error, after the lines read before it.
+// file's path) and skipped. False on a read error, after the lines read before it (none when
+// the error comes in the first pass that expect asks for).
 bool readTextLines(std::FILE* file, const char* name, const TextLineHandler& take,
                    const TextSizeHandler& expect = nullptr);
 
