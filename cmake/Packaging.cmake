@@ -1,7 +1,8 @@
 # Installation and release packages, of one architecture (WIN: win32 or win64) a build tree.
 #
 # Install components:
-#   launcher     bin\NAME.exe, LICENSE and THIRD-PARTY-NOTICES.txt: what every package holds
+#   launcher     bin\NAME.exe, its console companion bin\NAME.com, LICENSE and
+#                THIRD-PARTY-NOTICES.txt: what every package holds
 #   sample       the rest of a sample installation (the default): etc\NAME.clusters,
 #                etc\NAME.conf, the demo platform library platform\lib\PLATFORM_LIBRARY and
 #                the demo cluster
@@ -46,10 +47,16 @@ endif()
 # After the settings: the release's 64-bit tree gets them all.
 include("${CMAKE_CURRENT_LIST_DIR}/Release.cmake")
 
-install(TARGETS app RUNTIME DESTINATION bin COMPONENT launcher)
-if(LAUNCHER_SIGN_PKCS12)
-    launcher_sign_installed("bin/${LAUNCHER_NAME}.exe" launcher)
-endif()
+# The GUI launcher and its console companion side by side: typing NAME in a command prompt
+# runs NAME.com (.COM comes before .EXE in PATHEXT), a double-click or shortcut NAME.exe.
+# Each is signed right after it is installed: a signature that fails removes the file and stops
+# the installation before the next one, so no unsigned executable is left behind.
+foreach(target app app_console)
+    install(TARGETS ${target} RUNTIME DESTINATION bin COMPONENT launcher)
+    if(LAUNCHER_SIGN_PKCS12)
+        launcher_sign_installed("bin/$<TARGET_FILE_NAME:${target}>" launcher)
+    endif()
+endforeach()
 install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" "${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt"
         DESTINATION . COMPONENT launcher)
 # The link map names every archive member linked in: the image tests hold it against the

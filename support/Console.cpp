@@ -1,8 +1,10 @@
 #include "support/Console.h"
 
 #include "support/ConsoleArguments.h"
+#include "support/ConsoleCompanion.h"
 #include "support/Diagnostics.h"
 #include "support/ScopedHandle.h"
+#include "support/Subsystem.h"
 #include "support/WinApi.h"
 
 #include <tlhelp32.h>
@@ -81,6 +83,10 @@ bool setupConsole(const ConsoleRequest& request, std::uint32_t& parentPid, const
     parentPid = 0;
     if (!reportArgumentError(request)) {
         return false;
+    }
+    if constexpr (consoleSubsystem) {
+        applyCompanionConsole(request);
+        return true;
     }
     switch (request.mode) {
     case ConsoleMode::createNew:

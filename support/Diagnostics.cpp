@@ -1,7 +1,9 @@
 #include "support/Diagnostics.h"
 
+#include "support/ConsoleCompanion.h"
 #include "support/LaunchOptions.h"
 #include "support/ScopedHandle.h"
+#include "support/Subsystem.h"
 
 #include <cstdio>
 #include <cstring>
@@ -197,7 +199,11 @@ void emitMessage(std::optional<unsigned long> systemError, bool showDialog, cons
         traceFile.append(message, showDialog);
     }
     if (showDialog) {
-        MessageBoxA(nullptr, message, LAUNCHER_DIALOG_TITLE, MB_OK | MB_ICONERROR);
+        if constexpr (consoleSubsystem) {
+            writeErrorLine(message);
+        } else {
+            MessageBoxA(nullptr, message, LAUNCHER_DIALOG_TITLE, MB_OK | MB_ICONERROR);
+        }
     }
 }
 

@@ -1,0 +1,73 @@
+#include "support/ConsoleCompanion.h"
+
+#include "support/Console.h"
+#include "support/Diagnostics.h"
+#include "support/WinApi.h"
+
+#include <string>
+
+namespace {
+
+// A console shows UTF-16 whatever its code page, so the UTF-8 message keeps its characters; a
+// file or pipe gets the message's own bytes.
+bool writeToConsoleHandle(HANDLE handle, const std::string& line) {
+    DWORD mode = 0;
+    if (!GetConsoleMode(handle, &mode)) {
+        return false;
+    }
+    int size = static_cast<int>(line.size());
+    int length = MultiByteToWideChar(CP_UTF8, 0, line.data(), size, nullptr, 0);
+    if (length <= 0) {
+        return false;
+    }
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, line.data(), size, &wide[0], length);
+    DWORD written = 0;
+    return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+}
+
+// Line ends as in the trace file: every LF of the message and the one after it as CR LF.
+std::string errorLine(const char* message) {
+    std::string line;
+    for (const char* character = message; *character; ++character) {
+        if (*character == '\n') {
+            line += '\r';
+        }
+        line += *character;
+    }
+    return line + "\r\n";
+}
+
+} // namespace
+
+void writeErrorLine(const char* message) {
+    HANDLE standardError = GetStdHandle(STD_ERROR_HANDLE);
+    if (standardError == nullptr || standardError == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    const std::string line = errorLine(message);
+    if (!writeToConsoleHandle(standardError, line)) {
+        DWORD written = 0;
+        WriteFile(standardError, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    }
+}
+
+void applyCompanionConsole(const ConsoleRequest& request) {
+    switch (request.mode) {
+    case ConsoleMode::createNew:
+        // A process has one console at a time: the caller's is left before one is made.
+        FreeConsole();
+        AllocConsole();
+        useUtf8Console();
+        break;
+    case ConsoleMode::suppress:
+        FreeConsole();
+        break;
+    case ConsoleMode::attachToProcess:
+        // Attaching elsewhere would take the caller's redirections from the platform.
+        traceMessage("Command line arg PPID: %u", request.processId);
+        break;
+    case ConsoleMode::attachToParent:
+        break;
+    }
+}
