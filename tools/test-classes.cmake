@@ -5,7 +5,8 @@
 # module that cannot be loaded becomes the failing entry PREFIX.list_classes, which shows why.
 #
 # Set before including: test_classes_prefix (entry names and label), test_classes_dir,
-# test_classes_cmake and test_classes_python (the programs), test_classes_environment.
+# test_classes_cmake and test_classes_python (the programs), test_classes_environment; and
+# test_classes_modules, when set, to take the classes of these modules only.
 set(test_classes_lister "${CMAKE_CURRENT_LIST_DIR}/list_test_classes.py")
 execute_process(COMMAND "${test_classes_cmake}" -E env ${test_classes_environment}
                         "${test_classes_python}" "${test_classes_lister}" "${test_classes_dir}"
@@ -23,6 +24,13 @@ set(test_classes_setups "")
 foreach(line IN LISTS test_classes)
     string(REPLACE " " ";" line "${line}")
     list(GET line 0 test_class)
+    if(DEFINED test_classes_modules)
+        string(REGEX REPLACE "\\..*" "" test_module "${test_class}")
+        list(FIND test_classes_modules "${test_module}" listed)
+        if(listed EQUAL -1)
+            continue()
+        endif()
+    endif()
     set(entry ${test_classes_prefix}.${test_class})
     add_test(${entry} "${test_classes_python}" -m unittest -v ${test_class})
     set_tests_properties(${entry} PROPERTIES

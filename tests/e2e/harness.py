@@ -4,6 +4,7 @@ installation trees and launches:
     LaunchTestCase(unittest.TestCase)  base class of the launch tests:
         .installation(**kwargs)    an Installation removed when the test ends
         .assertSingleError(result, pattern)   exactly one "Error" dialog, its text matching
+                                   (the companion: on standard error, and no dialog)
     value_after(argv, option)      the argument after the first option, or None
     user_dir_argument(start)       the user-directory property for a start directory
     HELP_TEXT                      the help text that startPlatform must receive
@@ -13,12 +14,12 @@ import unittest
 from pathlib import Path
 from typing import List, Optional
 
-from launchkit import Dialog, Installation, LaunchResult, win_path
+from launchkit import (ERROR_STYLE, Dialog, Installation, LaunchResult, companion_under_test,
+                       win_path)
 
 HELP_TEXT = (b"  --console suppress    supppress console output\n"
              b"  --console new         open new console for output\n"
              b"\n")
-ERROR_STYLE = 0x10  # MB_OK | MB_ICONERROR
 
 
 def user_dir_argument(start: Path) -> bytes:
@@ -42,4 +43,5 @@ class LaunchTestCase(unittest.TestCase):
         dialog = result.dialogs[0]
         self.assertRegex(dialog.text, b"\\A(?:" + pattern + b")\\Z")
         self.assertEqual((dialog.caption, dialog.style), (b"Error", ERROR_STYLE))
+        self.assertEqual(dialog.channel, "stderr" if companion_under_test() else "dialog")
         return dialog

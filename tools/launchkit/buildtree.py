@@ -13,6 +13,7 @@ _DEFAULT_CONFIG = (Path(__file__).resolve().parents[2] / "build" / "win32" / "te
 @dataclass(frozen=True)
 class Config:
     launcher: Path
+    companion: Path
     driver: Path
     fixture_dir: Path
     tmp_dir: Path
@@ -50,6 +51,11 @@ def config() -> Config:
         _config = Config(**{key: value if key in _TEXT_SETTINGS else Path(value)
                             for key, value in values.items()})
     return _config
+
+
+def companion_under_test() -> bool:
+    """True when the launches run the console companion NAME.com (E2E_LAUNCHER=com)."""
+    return os.environ.get("E2E_LAUNCHER", "exe") == "com"
 
 
 def win_path(path: Union[str, Path]) -> str:

@@ -1,8 +1,11 @@
-"""Dialogs as Wine's relay trace of user32.MessageBoxA shows them."""
+"""Dialogs as Wine's relay trace of user32.MessageBoxA shows them, and the errors the console
+companion writes to standard error in their place."""
 
 import re
 from dataclasses import dataclass
-from typing import List
+from typing import List, Optional
+
+ERROR_STYLE = 0x10  # MB_OK | MB_ICONERROR
 
 
 @dataclass(frozen=True)
@@ -11,6 +14,18 @@ class Dialog:
     caption: bytes
     style: int
     truncated: bool = False
+    # "dialog": a MessageBoxA; "stderr": the companion's standard error.
+    channel: str = "dialog"
+
+
+def standard_error_dialogs(stderr: Optional[bytes]) -> List[Dialog]:
+    """The companion's errors as they would have been shown: it writes each one's text with CR
+    LF line ends; what stands on standard error is taken as one."""
+    if not stderr:
+        return []
+    text = stderr.replace(b"\r\n", b"\n")
+    return [Dialog(text[:-1] if text.endswith(b"\n") else text, b"Error", ERROR_STYLE,
+                   channel="stderr")]
 
 
 _STRING = r'"((?:[^"\\]|\\.)*)"(\.\.\.)?'

@@ -1,6 +1,7 @@
 """Launches of the real launcher in temporary installation trees, through the Windows-side
 driver; launchers built with other settings."""
 
+import fcntl
 import shlex
 import shutil
 import subprocess
@@ -10,8 +11,8 @@ from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Dict, List, Optional, Sequence, Union
 
-from launchkit.buildtree import config, win_path
-from launchkit.dialogs import Dialog, parse_dialogs
+from launchkit.buildtree import companion_under_test, config, win_path
+from launchkit.dialogs import Dialog, parse_dialogs, standard_error_dialogs
 from launchkit.errors import HarnessError, WineStartError
 from launchkit.record import Record, parse_record
 from launchkit.wine import ensure_prefix, wine_environment
@@ -27,6 +28,8 @@ class LaunchResult:
     console_text: Optional[str] = None
     console_output_cp: Optional[int] = None
     console_input_cp: Optional[int] = None
+    stdout: Optional[bytes] = None
+    stderr: Optional[bytes] = None
     wine_stderr: bytes = field(default=b"", repr=False)
 
 
@@ -66,6 +69,7 @@ def _decode_fields(data: bytes) -> Dict[str, bytes]:
 @dataclass(frozen=True)
 class BuiltLauncher:
     exe: Path
+    companion: Path
     platform_library: str
 
 
@@ -74,14 +78,19 @@ def build_launcher(platform_library: str) -> BuiltLauncher:
     tree of its own below the build tree (kept, so that a second run only checks it)."""
     cfg = config()
     tree = cfg.build_dir / "settings" / f"platform-library-{platform_library}"
-    subprocess.run([str(cfg.cmake), "-S", str(cfg.source_dir), "-B", str(tree),
-                    "-G", cfg.generator, f"-DCMAKE_TOOLCHAIN_FILE={cfg.toolchain_file}",
-                    f"-DCMAKE_BUILD_TYPE={cfg.build_type}", f"-DLAUNCHER_NAME={cfg.launcher.stem}",
-                    f"-DPLATFORM_LIBRARY={platform_library}"],
-                   check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-    subprocess.run([str(cfg.cmake), "--build", str(tree), "--target", "app"],
-                   check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-    return BuiltLauncher(tree / cfg.launcher.name, platform_library)
+    tree.parent.mkdir(parents=True, exist_ok=True)
+    # The tables of both executables may ask for the same tree at the same time.
+    with open(str(tree) + ".lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        subprocess.run([str(cfg.cmake), "-S", str(cfg.source_dir), "-B", str(tree),
+                        "-G", cfg.generator, f"-DCMAKE_TOOLCHAIN_FILE={cfg.toolchain_file}",
+                        f"-DCMAKE_BUILD_TYPE={cfg.build_type}",
+                        f"-DLAUNCHER_NAME={cfg.launcher.stem}",
+                        f"-DPLATFORM_LIBRARY={platform_library}"],
+                       check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        subprocess.run([str(cfg.cmake), "--build", str(tree), "--target", "app", "app_console"],
+                       check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    return BuiltLauncher(tree / cfg.launcher.name, tree / cfg.companion.name, platform_library)
 
 
 # --- installation trees -------------------------------------------------------------------
@@ -98,9 +107,12 @@ class Installation:
         self.base = self.root / "base"
         self.start = self.root / "start"
         self.start.mkdir()
-        self.exe = self.base / bin_dir / f"{name}.exe"
-        self.exe.parent.mkdir(parents=True)
-        shutil.copyfile(launcher.exe if launcher else cfg.launcher, self.exe)
+        gui = self.base / bin_dir / f"{name}.exe"
+        companion = gui.with_suffix(".com")
+        gui.parent.mkdir(parents=True)
+        shutil.copyfile(launcher.exe if launcher else cfg.launcher, gui)
+        shutil.copyfile(launcher.companion if launcher else cfg.companion, companion)
+        self.exe = companion if companion_under_test() else gui
         self.write(f"etc/{name}.clusters", b"")
         if fixture is not None:
             self.add_platform("platform", fixture)
@@ -156,7 +168,8 @@ class Installation:
                env: Optional[Dict[str, Optional[str]]] = None, detached: bool = True,
                trace: Optional[Path] = None, console: bool = False,
                timeout: float = 60, remove_cwd: bool = False,
-               program: Optional[str] = None) -> LaunchResult:
+               program: Optional[str] = None, stdout: Optional[Union[str, Path]] = None,
+               stderr: Optional[Union[str, Path]] = None) -> LaunchResult:
         ensure_prefix()
         for stale in self._records():
             stale.unlink()
@@ -170,6 +183,11 @@ class Installation:
                    ("timeout", str(int(timeout * 1000)))]
         if remove_cwd:
             fields.append(("remove_cwd", "1"))
+        default_stream = "pipe" if companion_under_test() else None
+        for key, target in (("stdout", stdout or default_stream),
+                            ("stderr", stderr or default_stream)):
+            if target is not None:
+                fields.append((key, target if target == "pipe" else win_path(target)))
         for name, value in (env or {}).items():
             fields.append(("unset", name) if value is None else ("set", f"{name}={value}"))
         request.write_bytes(_encode_fields(fields))
@@ -214,15 +232,20 @@ class Installation:
         relay_log = relay.read_bytes()
         screen = values.get("screen")
         number = lambda key: int(values[key]) if key in values else None  # noqa: E731
+        dialogs = parse_dialogs(relay_log)
+        if companion_under_test():
+            dialogs += standard_error_dialogs(values.get("stderr"))
         return LaunchResult(
             exit_code=int(values["exit"]),
             record=record,
-            dialogs=parse_dialogs(relay_log),
+            dialogs=dialogs,
             trace=trace.read_bytes() if trace is not None and trace.exists() else None,
             driver_pid=int(values["driver_pid"]),
             console_text=screen.decode("utf-8", "replace") if screen is not None else None,
             console_output_cp=number("output_cp"),
             console_input_cp=number("input_cp"),
+            stdout=values.get("stdout"),
+            stderr=values.get("stderr"),
             wine_stderr=relay_log)
 
 

@@ -16,6 +16,9 @@
 //   timeout   milliseconds to wait before the child is killed (default 60000)
 //   remove_cwd  "1": the start directory is removed after the child was created and before it
 //             runs, so the child starts in a directory that no longer exists
+//   stdout, stderr  where the child's standard output or error goes: "pipe" (read by the
+//             driver, whose result then holds it), or the path of a file made anew; without
+//             either the child gets what it would anyway (the handles are not redirected)
 // Result keys:
 //   exit      the child's exit code as a signed 32-bit decimal
 //   error     why no exit code could be obtained
@@ -24,6 +27,7 @@
 //   screen    the text of the driver's screen buffer after the child ended, one line per row,
 //             trailing blanks and empty rows removed
 //   output_cp, input_cp   the console's code pages after the child ended
+//   stdout, stderr   what the child wrote to a "pipe" stream
 //
 // The driver writes nothing to its own standard streams, so the screen holds only what the
 // child wrote. Its own exit code is 0 when RESULT was written, 2 for wrong arguments and 3 when
@@ -39,6 +43,7 @@
 #include <cstdio>
 #include <cwctype>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -219,6 +224,8 @@ struct Request {
     bool detached = true;
     DWORD timeout = 60000;
     bool removeDirectory = false;
+    std::wstring standardOutput;
+    std::wstring standardError;
 };
 
 bool parseTimeout(const std::string& value, DWORD& timeout) {
@@ -242,6 +249,10 @@ bool applyText(const std::string& key, const std::wstring& text, Request& reques
         request.environment.set(text);
     } else if (key == "unset") {
         request.environment.unset(text);
+    } else if (key == "stdout") {
+        request.standardOutput = text;
+    } else if (key == "stderr") {
+        request.standardError = text;
     } else {
         return false;
     }
@@ -301,20 +312,99 @@ std::string errorText(const char* what) {
     return std::string(what) + " failed with error " + std::to_string(GetLastError());
 }
 
-void runChild(Request& request, Fields& result) {
+// One redirected standard stream of the child: the inheritable end it writes to and, for a
+// pipe, the driver's reader of the other end.
+class ChildStream {
+public:
+    ChildStream(const std::wstring& target, DWORD own) {
+        SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+        if (target.empty()) {
+            handle = GetStdHandle(own);
+        } else if (target == L"pipe") {
+            HANDLE readEnd = nullptr;
+            if (CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
+                SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+                handle = writeEnd;
+                pipe = true;
+                reader = std::thread([this, readEnd] { readAll(readEnd); });
+            }
+        } else {
+            writeEnd = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            handle = writeEnd;
+        }
+    }
+    ChildStream(const ChildStream&) = delete;
+    ChildStream& operator=(const ChildStream&) = delete;
+    ~ChildStream() { finish(); }
+
+    HANDLE childHandle() const { return handle; }
+
+    // Once the child has its copy: the driver's is closed, so the reader sees the end when the
+    // child (and whatever inherited the stream from it) is gone.
+    void finish() {
+        if (writeEnd != nullptr && writeEnd != INVALID_HANDLE_VALUE) {
+            CloseHandle(writeEnd);
+        }
+        writeEnd = nullptr;
+        if (reader.joinable()) {
+            reader.join();
+        }
+    }
+
+    const std::string& text() const { return received; }
+    bool piped() const { return pipe; }
+
+private:
+    void readAll(HANDLE readEnd) {
+        char chunk[4096];
+        DWORD count = 0;
+        while (ReadFile(readEnd, chunk, sizeof chunk, &count, nullptr) && count > 0) {
+            received.append(chunk, count);
+        }
+        CloseHandle(readEnd);
+    }
+
+    HANDLE handle = nullptr;
+    HANDLE writeEnd = nullptr;
+    std::thread reader;
+    bool pipe = false;
+    std::string received;
+};
+
+bool startChild(Request& request, ChildStream& output, ChildStream& error,
+                PROCESS_INFORMATION& process) {
     std::wstring line = commandLine(request);
     std::wstring environment = request.environment.block();
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
+    bool redirected = !request.standardOutput.empty() || !request.standardError.empty();
+    if (redirected) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = output.childHandle();
+        startup.hStdError = error.childHandle();
+    }
     DWORD flags = CREATE_UNICODE_ENVIRONMENT | (request.detached ? DETACHED_PROCESS : 0) |
                   (request.removeDirectory ? CREATE_SUSPENDED : 0);
-    if (!CreateProcessW(
-            request.program.c_str(), &line[0], nullptr, nullptr, FALSE, flags, &environment[0],
-            request.directory.empty() ? nullptr : request.directory.c_str(), &startup, &process)) {
-        result.emplace_back("error", errorText("CreateProcessW"));
-        return;
+    return CreateProcessW(request.program.c_str(), &line[0], nullptr, nullptr,
+                          redirected ? TRUE : FALSE, flags, &environment[0],
+                          request.directory.empty() ? nullptr : request.directory.c_str(),
+                          &startup, &process) != 0;
+}
+
+void addStreams(ChildStream& output, ChildStream& error, Fields& result) {
+    output.finish();
+    error.finish();
+    if (output.piped()) {
+        result.emplace_back("stdout", output.text());
     }
+    if (error.piped()) {
+        result.emplace_back("stderr", error.text());
+    }
+}
+
+void waitForChild(Request& request, PROCESS_INFORMATION& process, Fields& result) {
     ScopedKernelHandle processHandle(process.hProcess);
     ScopedKernelHandle threadHandle(process.hThread);
     result.emplace_back("child_pid", std::to_string(process.dwProcessId));
@@ -339,6 +429,19 @@ void runChild(Request& request, Fields& result) {
     }
     result.emplace_back("exit", std::to_string(static_cast<int>(code)));
 }
+
+void runChild(Request& request, Fields& result) {
+    ChildStream output(request.standardOutput, STD_OUTPUT_HANDLE);
+    ChildStream error(request.standardError, STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process = {};
+    if (!startChild(request, output, error, process)) {
+        result.emplace_back("error", errorText("CreateProcessW"));
+        return;
+    }
+    waitForChild(request, process, result);
+    addStreams(output, error, result);
+}
+
 
 std::string trimmedRow(const std::wstring& row) {
     std::size_t end = row.find_last_not_of(L' ');
