@@ -17,6 +17,9 @@ BUILD_TYPE: str = _values["build_type"]
 # The launcher of this build tree, its target and the settings it was built with.
 IMAGE_EXE: str = _values["image_exe"]
 TARGET: str = _values["target"]
+# Its console companion NAME.com and that one's target.
+IMAGE_COMPANION: str = _values["companion"]
+COMPANION_TARGET: str = _values["companion_target"]
 LAUNCHER_NAME: str = _values["launcher_name"]
 ARCHITECTURE: str = _values["architecture"]
 WINDOWS_NAME: str = _values["windows_name"]

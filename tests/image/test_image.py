@@ -1,4 +1,5 @@
-"""Checks the built launcher executable: its headers, imports and resources.
+"""Checks the built launcher executable and its console companion NAME.com, which must carry
+the same resources with the console subsystem: their headers, imports and resources.
 
 Environment: IMAGE_EXE (the built executable), ARCHITECTURE ("x86" or "x86_64"), LAUNCHER_NAME
 (its configured name), LAUNCHER_ICON (the icon file it was built with), TEAM_ICON (the
@@ -67,21 +68,25 @@ SUPPORTED_OS = [
 ]
 
 
-def load_image():
-    with open(imageconfig.IMAGE_EXE, "rb") as exe:
+def load_image(path=imageconfig.IMAGE_EXE):
+    with open(path, "rb") as exe:
         return peimage.PeImage(exe.read())
 
 
 class HeadersTest(unittest.TestCase):
+    executable = imageconfig.IMAGE_EXE
+    subsystem = peimage.SUBSYSTEM_WINDOWS_GUI
+
     @classmethod
     def setUpClass(cls):
-        cls.image = load_image()
+        cls.image = load_image(cls.executable)
 
-    def test_gui_image_of_its_architecture_with_aslr_and_dep(self):
+    def test_image_of_its_architecture_and_subsystem_with_aslr_and_dep(self):
         rows = [
             ("optional header magic (PE32 or PE32+)", self.image.magic, ARCHITECTURE.magic),
             ("machine (i386 or AMD64)", self.image.machine, ARCHITECTURE.machine),
-            ("subsystem (Windows GUI)", self.image.subsystem, peimage.SUBSYSTEM_WINDOWS_GUI),
+            ("subsystem (Windows GUI; console for NAME.com)", self.image.subsystem,
+             self.subsystem),
             (
                 "HIGHENTROPYVA (64-bit only)",
                 self.image.dll_characteristics & peimage.DLLCHARACTERISTICS_HIGH_ENTROPY_VA,
@@ -114,10 +119,17 @@ class HeadersTest(unittest.TestCase):
         self.assertEqual(sorted(set(imported) - SYSTEM_DLLS), [])
 
 
+class CompanionHeadersTest(HeadersTest):
+    executable = imageconfig.IMAGE_COMPANION
+    subsystem = peimage.SUBSYSTEM_WINDOWS_CUI
+
+
 class ResourcesTest(unittest.TestCase):
+    executable = imageconfig.IMAGE_EXE
+
     @classmethod
     def setUpClass(cls):
-        cls.resources = load_image().resources()
+        cls.resources = load_image(cls.executable).resources()
         cls.name = imageconfig.LAUNCHER_NAME
         with open(imageconfig.LAUNCHER_ICON, "rb") as icon:
             cls.icon_images = peimage.ico_file_images(icon.read())
@@ -247,6 +259,11 @@ class ResourcesTest(unittest.TestCase):
     def settings(self, application, namespace):
         settings = self.only_path(application, ["windowsSettings"], namespace)
         return [(child.tag, child.text) for child in settings]
+
+
+class CompanionResourcesTest(ResourcesTest):
+    """The same manifest, icon and version information as NAME.exe."""
+    executable = imageconfig.IMAGE_COMPANION
 
 
 class TeamIconTest(unittest.TestCase):

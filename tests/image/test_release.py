@@ -20,7 +20,7 @@ BUILD_DIR = imageconfig.BUILD_DIR
 WINDOWS_NAME = imageconfig.WINDOWS_NAME
 SAMPLE_FILES = ["etc/{}.clusters", "etc/{}.conf", "platform/lib/" + imageconfig.PLATFORM_LIBRARY,
                 "demo/README.txt"]
-LAUNCHER_FILES = ["bin/{}.exe", "LICENSE", "THIRD-PARTY-NOTICES.txt"]
+LAUNCHER_FILES = ["bin/{}.exe", "bin/{}.com", "LICENSE", "THIRD-PARTY-NOTICES.txt"]
 
 
 def files_below(top):
@@ -44,19 +44,22 @@ class ReleaseLayoutTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.name = imageconfig.LAUNCHER_NAME
-        cls.built_exe = Path(imageconfig.IMAGE_EXE).read_bytes()
+        # The installed executables must be the built ones, byte for byte.
+        cls.built = {"bin/%s.exe" % cls.name: Path(imageconfig.IMAGE_EXE).read_bytes(),
+                     "bin/%s.com" % cls.name: Path(imageconfig.IMAGE_COMPANION).read_bytes()}
         cls.launcher_files = [path.format(cls.name) for path in LAUNCHER_FILES]
         cls.sample_files = [path.format(cls.name) for path in SAMPLE_FILES]
 
     def assert_installation(self, prefix, expected):
         self.assertEqual(files_below(prefix), sorted(expected))
-        if "bin/%s.exe" % self.name in expected:
-            exe = Path(prefix, "bin", self.name + ".exe").read_bytes()
-            self.assertTrue(exe == self.built_exe, "installed executable is not the built one")
+        for path, built in self.built.items():
+            if path in expected:
+                self.assertTrue(Path(prefix, path).read_bytes() == built,
+                                "installed %s is not the built one" % path)
         # Every program and library of the installation is of the launcher's architecture.
         machine = peimage.ARCHITECTURE_MACHINES[imageconfig.ARCHITECTURE]
         for path in expected:
-            if path.endswith((".exe", ".dll")):
+            if path.endswith((".exe", ".com", ".dll")):
                 with self.subTest(path):
                     self.assertEqual(peimage.PeImage(Path(prefix, path).read_bytes()).machine,
                                      machine)
@@ -99,8 +102,9 @@ class ReleaseLayoutTest(unittest.TestCase):
                 top += "/"
                 names = [n for n in archive.namelist() if not n.endswith("/")]
                 self.assertEqual(sorted(names), sorted(top + path for path in self.launcher_files))
-                exe = archive.read(top + "bin/%s.exe" % self.name)
-                self.assertTrue(exe == self.built_exe, "archived executable is not the built one")
+                for path, built in self.built.items():
+                    self.assertTrue(archive.read(top + path) == built,
+                                    "archived %s is not the built one" % path)
 
 
 # The release preset builds both architectures; once is enough.

@@ -106,7 +106,8 @@ class SigningTest(PackageTestCase):
         with tempfile.TemporaryDirectory(dir=RELEASE) as prefix:
             result = install(prefix)
             self.assertEqual(result.returncode, 0, result.stderr)
-            self.assert_signed(Path(prefix, "bin", NAME + ".exe"))
+            for suffix in (".exe", ".com"):
+                self.assert_signed(Path(prefix, "bin", NAME + suffix))
             self.assert_launches_demo(Path(prefix))
         self.assertTrue((TREE / (NAME + ".exe")).read_bytes() == built,
                         "installing changed the executable of the build tree")
@@ -114,8 +115,9 @@ class SigningTest(PackageTestCase):
     def test_zip_holds_the_signed_launcher(self):
         archive = TREE / "packages" / (PACKAGE + ".zip")
         with zipfile.ZipFile(archive) as source, tempfile.TemporaryDirectory() as scratch:
-            exe = Path(source.extract("%s/bin/%s.exe" % (PACKAGE, NAME), scratch))
-            self.assert_signed(exe)
+            for suffix in (".exe", ".com"):
+                self.assert_signed(Path(source.extract("%s/bin/%s%s" % (PACKAGE, NAME, suffix),
+                                                       scratch)))
 
     def test_certificate_with_an_empty_password(self):
         with tempfile.TemporaryDirectory(dir=RELEASE) as scratch:
@@ -169,13 +171,15 @@ class InstallerTest(PackageTestCase):
             # Through cmd, which hands its command line on as written: /D= takes the rest of
             # the line, blanks included, and must not be quoted.
             wine("cmd", "/c", "%s /S /D=%s" % (win_path(setup), win_path(target)), check=True)
-            for path in ["bin/%s.exe" % NAME, "etc/%s.clusters" % NAME, "etc/%s.conf" % NAME,
-                         "platform/lib/qvexec.dll", "demo/README.txt", "Uninstall.exe"]:
+            for path in ["bin/%s.exe" % NAME, "bin/%s.com" % NAME, "etc/%s.clusters" % NAME,
+                         "etc/%s.conf" % NAME, "platform/lib/qvexec.dll", "demo/README.txt",
+                         "Uninstall.exe"]:
                 with self.subTest(path):
                     self.assertTrue((target / path).is_file())
             self.assertEqual(len(self.start_menu_shortcut()), 1)
             self.assertTrue(self.uninstall_key())
-            for program in (setup, target / "Uninstall.exe", target / "bin" / (NAME + ".exe")):
+            for program in (setup, target / "Uninstall.exe", target / "bin" / (NAME + ".exe"),
+                            target / "bin" / (NAME + ".com")):
                 with self.subTest(program.name):
                     self.assert_signed(program)
             # The installer and its uninstaller carry the product's version, icon and manifest.
