@@ -1,13 +1,14 @@
 #!/bin/bash
 # Measures what a launch costs beyond the floor (a program that only loads the platform library
 # and calls it), under Wine, and prints the figures as a Markdown table: the 32-bit and the
-# 64-bit launcher in turn, each against the floor built for its own architecture.
+# 64-bit launcher in turn, each against the floor built for its own architecture, and then
+# each one's console companion NAME.com against the same floors.
 #
 #   ./bench.sh [--preset win32|win64] [bench.py arguments]
 #
-# --preset measures one of them only. The other arguments go to bench/bench.py (--rounds N,
-# --cases NAME,..., --no-calls, --json FILE, --launcher EXE, --before EXE). Not a test: it
-# asserts nothing about the times.
+# --preset measures one of them only, --gui-only leaves the companions out. The other arguments
+# go to bench/bench.py (--rounds N, --cases NAME,..., --no-calls, --json FILE, --launcher EXE,
+# --before EXE, --companion). Not a test: it asserts nothing about the times.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,6 +16,11 @@ presets=(win32 win64)
 if [ "${1:-}" = --preset ]; then
     presets=("$2")
     shift 2
+fi
+variants=("" --companion)
+if [ "${1:-}" = --gui-only ]; then
+    variants=("")
+    shift
 fi
 
 tools/install-deps
@@ -28,6 +34,9 @@ for preset in "${presets[@]}"; do
         # A prefix of its own: the relay settings of the call counts must not reach the tests'.
         mkdir -p "build/$preset/bench"
         source tools/wine-session "build/$preset/bench"
-        python3 bench/bench.py --config "build/$preset/tests/e2e/e2e-config.json" "$@"
+        for variant in "${variants[@]}"; do
+            python3 bench/bench.py --config "build/$preset/tests/e2e/e2e-config.json" \
+                ${variant:+"$variant"} "$@"
+        done
     )
 done

@@ -26,8 +26,12 @@ vector and command line) call a platform library that measures the process at st
 blocks, handles and loaded modules. That is what the JVM that a platform library starts in
 the same process has to live with.
 
+With --companion the console companion NAME.com is measured in place of NAME.exe, in an
+installation of its own name (the same floors: it does the same work for the console
+subsystem).
+
 Usage: bench.py [--config E2E-CONFIG] [--rounds N] [--cases NAME,...] [--no-calls] [--json FILE]
-                [--launcher EXE] [--before EXE]
+                [--launcher EXE] [--before EXE] [--companion]
 (run through ./bench.sh, which builds the programs and keeps a wineserver running).
 """
 
@@ -96,6 +100,9 @@ class Config:
     """The pieces of one build tree, as the launch toolkit and bench/bench-config.json of the
     build tree know them, with the benchmark's own Wine prefix and work directory beside them."""
     launcher: Path
+    # ".exe", or ".com" for the console companion: the file name the installations give it.
+    suffix: str
+    what: str
     floor: Path
     runner: Path
     null_platform: Path
@@ -108,13 +115,16 @@ class Config:
     architecture: str
 
 
-def load_config(launcher: Optional[Path]) -> Config:
+def load_config(launcher: Optional[Path], companion: bool) -> Config:
     built = launchkit.config()
     # A prefix of its own: the relay settings of the call counts must not reach the tests'.
     bench_dir = built.build_dir / "bench"
     programs = {key: Path(value) for key, value in json.loads(
         (bench_dir / "bench-config.json").read_text(encoding="utf-8")).items()}
-    return Config(launcher=launcher or built.launcher, floor=programs["floor"],
+    default = built.companion if companion else built.launcher
+    return Config(launcher=launcher or default, suffix=".com" if companion else ".exe",
+                  what="console companion" if companion else "launcher",
+                  floor=programs["floor"],
                   runner=programs["runner"], null_platform=programs["null_platform"],
                   space_platform=programs["space_platform"],
                   recording_platform=built.fixture("cdecl"),
@@ -153,7 +163,7 @@ def run_starts(cfg: Config, commands: List[str], rounds: int, directory: Path,
 def relay_from_launcher_and_floor(cfg: Config) -> None:
     """The relay trace shows only the calls that our two executables make themselves."""
     subprocess.run([cfg.wine, "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayFromInclude",
-                    "/t", "REG_SZ", "/d", f"{APP}.exe;floor.exe", "/f"],
+                    "/t", "REG_SZ", "/d", f"{APP}.exe;{APP}.com;floor.exe", "/f"],
                    env=wine_environment(cfg.wineprefix), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, check=True, timeout=300)
 
@@ -192,13 +202,14 @@ class Installation:
     case: Case
     root: Path
     library_name: str
+    suffix: str
     exe: Path = field(init=False)
     library: Path = field(init=False)
     start: Path = field(init=False)
     trace: Path = field(init=False)
 
     def __post_init__(self):
-        self.exe = self.root / "base" / "bin" / f"{APP}.exe"
+        self.exe = self.root / "base" / "bin" / f"{APP}{self.suffix}"
         self.library = self.root / "base" / "platform" / "lib" / self.library_name
         self.start = self.root / "start"
         self.trace = self.root / "trace.txt"
@@ -219,7 +230,7 @@ INSTALLATION_SETS = ("new", "old")
 def make_installation(cfg: Config, case: Case, launcher: Path, which: str) -> Installation:
     root = cfg.work_dir / which / case.name
     shutil.rmtree(root, ignore_errors=True)
-    inst = Installation(case, root, cfg.platform_library)
+    inst = Installation(case, root, cfg.platform_library, cfg.suffix)
     for directory in (inst.exe.parent, inst.library.parent, inst.start, root / "base" / "etc"):
         directory.mkdir(parents=True)
     shutil.copyfile(launcher, inst.exe)
@@ -420,6 +431,8 @@ def main() -> int:
     parser.add_argument("--json", type=Path, help="also write the figures to this file")
     parser.add_argument("--launcher", type=Path,
                         help="measure this launcher executable instead of the built one")
+    parser.add_argument("--companion", action="store_true",
+                        help="measure the console companion NAME.com instead of NAME.exe")
     parser.add_argument("--before", type=Path,
                         help="measure this launcher executable too, in the same rounds "
                              "(another commit's, for a figure before and after a change)")
@@ -428,7 +441,7 @@ def main() -> int:
         parser.error("--rounds: at least 2, for a spread")
     if args.config:
         os.environ["E2E_CONFIG"] = str(args.config)
-    cfg = load_config(args.launcher.resolve() if args.launcher else None)
+    cfg = load_config(args.launcher.resolve() if args.launcher else None, args.companion)
     before = args.before.resolve() if args.before else None
     cfg.work_dir.mkdir(parents=True, exist_ok=True)
     chosen = [c for c in CASES if c.name in args.cases.split(",")]
@@ -493,7 +506,7 @@ def print_tables(cfg: Config, results: List[Figures]) -> None:
                platform.processor())
     wine = subprocess.run([cfg.wine, "--version"], capture_output=True, text=True).stdout.strip()
     order = "A0 A B B'" if results[0].before else "A B B'"
-    print(f"The {cfg.architecture} launcher against its own floors. Machine: {cpu}, "
+    print(f"The {cfg.architecture} {cfg.what} against its own floors. Machine: {cpu}, "
           f"{os.cpu_count()} CPUs, {platform.system()} {platform.release()}, {wine}; "
           f"{datetime.date.today().isoformat()}; {results[0].rounds} {order} rounds a case")
     print()

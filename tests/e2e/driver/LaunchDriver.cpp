@@ -389,8 +389,8 @@ bool startChild(Request& request, ChildStream& output, ChildStream& error,
                   (request.removeDirectory ? CREATE_SUSPENDED : 0);
     return CreateProcessW(request.program.c_str(), &line[0], nullptr, nullptr,
                           redirected ? TRUE : FALSE, flags, &environment[0],
-                          request.directory.empty() ? nullptr : request.directory.c_str(),
-                          &startup, &process) != 0;
+                          request.directory.empty() ? nullptr : request.directory.c_str(), &startup,
+                          &process) != 0;
 }
 
 void addStreams(ChildStream& output, ChildStream& error, Fields& result) {
@@ -441,7 +441,6 @@ void runChild(Request& request, Fields& result) {
     waitForChild(request, process, result);
     addStreams(output, error, result);
 }
-
 
 std::string trimmedRow(const std::wstring& row) {
     std::size_t end = row.find_last_not_of(L' ');
