@@ -5,7 +5,8 @@ the e2e.com entries; these are what only a console program does."""
 
 import unittest
 
-from harness import DRIVER_PID, LaunchTestCase, user_dir_argument, win_path
+from harness import LaunchTestCase, user_dir_argument
+from launchkit import DRIVER_PID, win_path
 
 CMD = r"C:\windows\system32\cmd.exe"
 OUTPUT = b"platform output\r\n\xc3\xa4 line two\r\n"
