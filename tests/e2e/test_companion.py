@@ -63,6 +63,18 @@ class StandardHandleTests(CompanionTestCase):
         self.assertTrue(result.trace.endswith(message + b"\r\n"), result.trace)
         self.assertEqual(result.exit_code, -1)
 
+    def test_error_on_the_callers_console_keeps_its_characters(self):
+        # Whatever the console's code page, the UTF-8 text reaches the screen as written.
+        tree = self.companion_tree()
+        result = tree.launch(["--userdir", "Z:\\" + "\u00e4\u65e5" * 100], console=True,
+                             detached=False, stdout="console", stderr="console")
+
+        self.assertEqual(len(result.dialogs), 0, result.dialogs)
+        screen = result.console_text.replace("\n", "")
+        self.assertTrue(screen.startswith('User directory path "Z:\\\u00e4\u65e5'), screen)
+        self.assertTrue(screen.endswith('" is not valid.'), screen)
+        self.assertEqual(result.exit_code, -1)
+
 
 class CommandPromptTests(CompanionTestCase):
     def launch_in_cmd(self, tree, command: str):

@@ -57,8 +57,9 @@ its path (ctest and bench.sh set PYTHONPATH).
                      it runs (it starts in a directory that no longer exists)
             program  Windows path of the executable to start (default: .exe), for a drive
                      letter of its own or another build in the same tree
-            stdout, stderr   "pipe" (read back), a Unix path (a file made anew) or None (not
-                     redirected; with the companion under test both are "pipe" by default)
+            stdout, stderr   "pipe" (read back), "console" (the driver's screen, with
+                     console=True), a Unix path (a file made anew) or None (not redirected;
+                     with the companion under test both are "pipe" by default)
 
     LaunchResult
         .exit_code        signed 32-bit exit code of the launcher

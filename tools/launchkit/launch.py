@@ -187,7 +187,8 @@ class Installation:
         for key, target in (("stdout", stdout or default_stream),
                             ("stderr", stderr or default_stream)):
             if target is not None:
-                fields.append((key, target if target == "pipe" else win_path(target)))
+                fields.append((key, target if target in ("pipe", "console")
+                               else win_path(target)))
         for name, value in (env or {}).items():
             fields.append(("unset", name) if value is None else ("set", f"{name}={value}"))
         request.write_bytes(_encode_fields(fields))

@@ -17,8 +17,9 @@
 //   remove_cwd  "1": the start directory is removed after the child was created and before it
 //             runs, so the child starts in a directory that no longer exists
 //   stdout, stderr  where the child's standard output or error goes: "pipe" (read by the
-//             driver, whose result then holds it), or the path of a file made anew; without
-//             either the child gets what it would anyway (the handles are not redirected)
+//             driver, whose result then holds it), "console" (the driver's screen buffer, as
+//             in a command window), or the path of a file made anew; without either the child
+//             gets what it would anyway (the handles are not redirected)
 // Result keys:
 //   exit      the child's exit code as a signed 32-bit decimal
 //   error     why no exit code could be obtained
@@ -320,6 +321,11 @@ public:
         SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
         if (target.empty()) {
             handle = GetStdHandle(own);
+        } else if (target == L"console") {
+            writeEnd = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
+                                   0, nullptr);
+            handle = writeEnd;
         } else if (target == L"pipe") {
             HANDLE readEnd = nullptr;
             if (CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
