@@ -1,4 +1,5 @@
-// Console attachment: the launcher is a GUI program and has no console unless it takes one.
+// Console attachment: the launcher is a GUI program and has no console unless it takes one; its
+// console companion runs in its caller's console (support/ConsoleCompanion.h).
 #pragma once
 
 #include <cstdint>

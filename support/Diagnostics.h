@@ -1,10 +1,12 @@
 // The launcher's only diagnostic channel: the trace file named by "--trace" and the "Error"
-// dialog. Nothing is ever written to a console, standard output or standard error.
+// dialog, whose text the console companion NAME.com writes to standard error instead. Nothing
+// else is ever written to a console, standard output or standard error.
 //
 // A report names its two choices at the call:
 //   SystemText::appended  the message ends in " <system text> (<code>)" of the failure
 //   SystemText::omitted   the message alone
-//   Dialog::shown         written to the trace and shown in the "Error" dialog
+//   Dialog::shown         written to the trace and shown in the "Error" dialog (the companion:
+//                         on standard error)
 //   Dialog::none          written to the trace only
 #pragma once
 
