@@ -6,9 +6,10 @@
 #
 #   ./bench.sh [--preset win32|win64] [bench.py arguments]
 #
-# --preset measures one of them only, --gui-only leaves the companions out. The other arguments
-# go to bench/bench.py (--rounds N, --cases NAME,..., --no-calls, --json FILE, --launcher EXE,
-# --before EXE, --companion). Not a test: it asserts nothing about the times.
+# --preset measures one of them only; --no-companion leaves the companions out, --companion
+# measures them alone. The other arguments go to bench/bench.py (--rounds N, --cases NAME,...,
+# --no-calls, --json FILE, --launcher EXE, --before EXE). Not a test: it asserts nothing about
+# the times.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -17,11 +18,17 @@ if [ "${1:-}" = --preset ]; then
     presets=("$2")
     shift 2
 fi
+# Both executables, unless the arguments choose one: --companion (handed on) or --no-companion.
 variants=("" --companion)
-if [ "${1:-}" = --gui-only ]; then
-    variants=("")
-    shift
-fi
+for argument in "$@"; do
+    case "$argument" in
+    --companion | --no-companion) variants=("") ;;
+    esac
+done
+arguments=()
+for argument in "$@"; do
+    [ "$argument" = --no-companion ] || arguments+=("$argument")
+done
 
 tools/install-deps
 # The launch toolkit that bench.py imports lives in the source tree: no byte code there.
@@ -36,7 +43,7 @@ for preset in "${presets[@]}"; do
         source tools/wine-session "build/$preset/bench"
         for variant in "${variants[@]}"; do
             python3 bench/bench.py --config "build/$preset/tests/e2e/e2e-config.json" \
-                ${variant:+"$variant"} "$@"
+                ${variant:+"$variant"} ${arguments[@]+"${arguments[@]}"}
         done
     )
 done
