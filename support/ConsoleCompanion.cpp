@@ -5,6 +5,7 @@
 #include "support/WinApi.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,8 +21,8 @@ bool writeToConsoleHandle(HANDLE handle, const std::string& line) {
     if (length <= 0) {
         return false;
     }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, line.data(), size, &wide[0], length);
+    std::vector<wchar_t> wide(static_cast<std::size_t>(length));
+    MultiByteToWideChar(CP_UTF8, 0, line.data(), size, wide.data(), length);
     DWORD written = 0;
     return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }
