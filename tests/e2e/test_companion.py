@@ -64,9 +64,10 @@ class StandardHandleTests(CompanionTestCase):
         self.assertEqual(result.exit_code, -1)
 
     def test_error_on_the_callers_console_keeps_its_characters(self):
-        # Whatever the console's code page, the UTF-8 text reaches the screen as written.
+        # Whatever the console's code page, the UTF-8 text reaches the screen as written; the
+        # directory passes the path limit, so the launch stops with an error.
         tree = self.companion_tree()
-        result = tree.launch(["--userdir", "Z:\\" + "\u00e4\u65e5" * 100], console=True,
+        result = tree.launch(["--userdir", "Z:\\" + "\u00e4\u65e5" * 150], console=True,
                              detached=False, stdout="console", stderr="console")
 
         self.assertEqual(len(result.dialogs), 0, result.dialogs)

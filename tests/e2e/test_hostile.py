@@ -304,8 +304,11 @@ class DirectoryTests(HostileTestCase):
         self.assertEqual(result.exit_code, -1)
 
         # An executable path of 260 bytes or more: Wine itself refuses to start it, its 32-bit
-        # side with ERROR_INVALID_NAME, its 64-bit side with ERROR_FILE_NOT_FOUND.
-        error = {"x86": 123, "x86_64": 2}[config().architecture]
+        # side with ERROR_INVALID_NAME, its 64-bit side with ERROR_FILE_NOT_FOUND; for the
+        # console companion its 32-bit side has given either, from one run to the next.
+        error = {"x86": "123", "x86_64": "2"}[config().architecture]
+        if (config().architecture, probe.exe.suffix) == ("x86", ".com"):
+            error = "(?:123|2)"
         with self.assertRaisesRegex(HarnessError, f"CreateProcessW failed with error {error}$"):
             installed_with(260).launch([])
 
