@@ -13,7 +13,7 @@ its path (ctest and bench.sh set PYTHONPATH).
     win_path(path) -> str         Windows form of a Unix path: /x/y -> Z:\\x\\y
     wine_environment(prefix=None, debug="-all")   the environment of a Wine command
 
-    build_launcher(platform_library) -> BuiltLauncher(exe, companion, platform_library)
+    build_launcher(platform_library) -> BuiltLauncher(exe, platform_library, companion)
                                   the launcher built with another PLATFORM_LIBRARY
 
     companion_under_test() -> bool   E2E_LAUNCHER=com: the launches run NAME.com, the console
@@ -25,7 +25,8 @@ its path (ctest and bench.sh set PYTHONPATH).
             ROOT/start/                       default start directory of a launch
             ROOT/base/BIN_DIR/NAME.exe        copy of the built launcher (or of launcher.exe,
                                               whose library name the tree then uses)
-            ROOT/base/BIN_DIR/NAME.com        copy of its console companion
+            ROOT/base/BIN_DIR/NAME.com        copy of its console companion (none for a
+                                              BuiltLauncher without one)
             ROOT/base/etc/NAME.clusters       empty
             ROOT/base/platform/lib/LIBRARY    the chosen fixture variant (LIBRARY being
                                               config().platform_library, qvexec.dll by default)

@@ -69,8 +69,9 @@ def _decode_fields(data: bytes) -> Dict[str, bytes]:
 @dataclass(frozen=True)
 class BuiltLauncher:
     exe: Path
-    companion: Path
     platform_library: str
+    # Its console companion, when one was built with it; without, the tree has no NAME.com.
+    companion: Optional[Path] = None
 
 
 def build_launcher(platform_library: str) -> BuiltLauncher:
@@ -90,7 +91,7 @@ def build_launcher(platform_library: str) -> BuiltLauncher:
                        check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
         subprocess.run([str(cfg.cmake), "--build", str(tree), "--target", "app", "app_console"],
                        check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-    return BuiltLauncher(tree / cfg.launcher.name, tree / cfg.companion.name, platform_library)
+    return BuiltLauncher(tree / cfg.launcher.name, platform_library, tree / cfg.companion.name)
 
 
 # --- installation trees -------------------------------------------------------------------
@@ -111,7 +112,9 @@ class Installation:
         companion = gui.with_suffix(".com")
         gui.parent.mkdir(parents=True)
         shutil.copyfile(launcher.exe if launcher else cfg.launcher, gui)
-        shutil.copyfile(launcher.companion if launcher else cfg.companion, companion)
+        companion_source = launcher.companion if launcher else cfg.companion
+        if companion_source:
+            shutil.copyfile(companion_source, companion)
         self.exe = companion if companion_under_test() else gui
         self.write(f"etc/{name}.clusters", b"")
         if fixture is not None:
