@@ -189,7 +189,7 @@ class PackagesTest(unittest.TestCase):
             names = sorted(n[len(base) + 1:] for n in archive.namelist() if not n.endswith("/"))
         application = sorted(str(p.relative_to(TOP / "app-1.1")) for p in
                              (TOP / "app-1.1").rglob("*") if p.is_file())
-        self.assertEqual(names, sorted(["bin/%s.exe" % NAME, "LICENSE",
+        self.assertEqual(names, sorted(["bin/%s.exe" % NAME, "bin/%s.com" % NAME, "LICENSE",
                                         "THIRD-PARTY-NOTICES.txt"] + application))
 
 
