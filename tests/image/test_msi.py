@@ -156,6 +156,8 @@ class MsiTablesTest(PackageTestCase):
                          [("ProgramMenuFolder", PRODUCT, "[#launcher]")])
         files = {row["File"]: row["FileName"] for row in msi_table(MSI, "File")}
         self.assertEqual(files["launcher"], NAME + ".exe")
+        # The console companion is installed beside it, without a shortcut of its own.
+        self.assertIn(NAME + ".com", [name.split("|")[-1] for name in files.values()])
 
     def test_architecture_and_signature(self):
         self.assertEqual(summary(MSI)["Template"], "x64;1033" if IS_64 else "Intel;1033")
@@ -237,12 +239,13 @@ class MsiLifeCycleTest(PackageTestCase):
         self.addCleanup(subprocess.run, ["rm", "-rf", str(self.scratch)])
 
     def assert_installed(self, directory: Path, version: str):
-        for path in ["bin/%s.exe" % NAME, "etc/%s.clusters" % NAME, "etc/%s.conf" % NAME,
-                     "platform/lib/qvexec.dll", "demo/README.txt", "LICENSE",
-                     "THIRD-PARTY-NOTICES.txt"]:
+        for path in ["bin/%s.exe" % NAME, "bin/%s.com" % NAME, "etc/%s.clusters" % NAME,
+                     "etc/%s.conf" % NAME, "platform/lib/qvexec.dll", "demo/README.txt",
+                     "LICENSE", "THIRD-PARTY-NOTICES.txt"]:
             with self.subTest(path):
                 self.assertTrue((directory / path).is_file())
-        self.assert_signed(directory / "bin" / (NAME + ".exe"))
+        for suffix in (".exe", ".com"):
+            self.assert_signed(directory / "bin" / (NAME + suffix))
         entries = list(uninstall_entries().values())
         self.assertEqual(len(entries), 1, entries)
         fields = entries[0]
