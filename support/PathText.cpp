@@ -86,14 +86,20 @@ bool isPlainComponent(const char* begin, const char* end) {
 // path = directory, one separator, and relative from position from on.
 void assignBelow(std::string& path, const std::string& directory, const std::string& relative,
                  std::string::size_type from) {
-    path.assign(directory);
-    if (!path.empty() && !isSeparator(path.back())) {
-        path += '\\';
-    }
-    path.append(relative, from, std::string::npos);
+    path.clear();
+    appendBelow(path, directory, relative, from);
 }
 
 } // namespace
+
+void appendBelow(std::string& text, const std::string& directory, const std::string& relative,
+                 std::string::size_type from) {
+    text.append(directory);
+    if (!directory.empty() && !isSeparator(directory.back())) {
+        text += '\\';
+    }
+    text.append(relative, from, std::string::npos);
+}
 
 PathForm pathForm(const std::string& path) {
     if (const std::size_t prefix = drivePrefixBytes(path)) {

@@ -33,6 +33,11 @@ std::string directoryPath(const std::string& directory);
 // drive.
 std::string pathBelow(const std::string& directory, const std::string& relative);
 
+// Appends to text what pathBelow makes of directory and relative from position from on, so that
+// a caller building a list of paths writes each in place.
+void appendBelow(std::string& text, const std::string& directory, const std::string& relative,
+                 std::string::size_type from = 0);
+
 // The text that names path, taken below directory, without the help of any current directory:
 // path itself when it is absolute; joined below directory when it is relative, or relative to
 // the current directory of directory's own drive ("D:x" below "D:\\base"). False when path

@@ -30,15 +30,17 @@ public:
     // and passed over.
     void add(const std::string& path, std::string& clusters) {
         traceMessage("addCluster: %s", path.c_str());
-        if (!resolve(path)) {
-            passOver(path);
-            return;
-        }
+        const std::size_t before = clusters.size();
         if (!clusters.empty()) {
             clusters += ';';
         }
-        traceMessage("Adding cluster %s", absolute.c_str());
-        clusters += absolute;
+        const std::size_t start = clusters.size();
+        if (appendPlain(path, clusters) || appendResolved(path, clusters)) {
+            traceMessage("Adding cluster %s", clusters.c_str() + start);
+            return;
+        }
+        clusters.resize(before);
+        passOver(path);
     }
 
 private:
@@ -56,19 +58,33 @@ private:
         traceMessage("Invalid cluster path: %s", path.c_str());
     }
 
-    bool resolve(const std::string& path) {
+    // A plain entry's join is already its absolute form: written straight into the value, as
+    // nearly every entry of a large cluster file is.
+    bool appendPlain(const std::string& path, std::string& clusters) {
+        if (!isPlainRelativePath(path) || !baseJoinsAsWritten()) {
+            return false;
+        }
+        const std::size_t start = clusters.size();
+        appendBelow(clusters, baseDir, path);
+        if (fitsPathLimit(std::string_view(clusters).substr(start))) {
+            return true;
+        }
+        clusters.resize(start);
+        return false;
+    }
+
+    bool appendResolved(const std::string& path, std::string& clusters) {
         if (!joinsAsText(path)) {
             if (!inBase) {
                 inBase.emplace(directoryPath(baseDir).c_str());
             }
             absolute.assign(path);
-            return makeAbsolutePath(absolute);
         }
-        // A plain entry's join is already its absolute form.
-        if (fitsPathLimit(absolute) && isPlainRelativePath(path) && baseJoinsAsWritten()) {
-            return true;
+        if (!makeAbsolutePath(absolute)) {
+            return false;
         }
-        return makeAbsolutePath(absolute);
+        clusters += absolute;
+        return true;
     }
 
     // Whether path's place follows from its text below the base directory, then put into
@@ -79,16 +95,21 @@ private:
                (fitsPathLimit(absolute) || !fitsPathLimit(path));
     }
 
-    // Whether the system's rules leave the base directory as it is with a plain entry below it;
-    // then every plain entry's absolute form is its join, and the system need not be asked for
-    // each (a typical cluster file holds only such entries). Asked once, of a probe.
+    // Whether the base directory names its place by its text alone and the system's rules leave
+    // it as it is with a plain entry below it; then every plain entry's absolute form is its
+    // join, and the system need not be asked for each (a typical cluster file holds only such
+    // entries). Asked once, of a probe.
     bool baseJoinsAsWritten() {
         if (!plainJoinsAsWritten) {
-            const std::string probe = pathBelow(baseDir, "x");
-            std::string resolved = probe;
-            plainJoinsAsWritten = makeAbsolutePath(resolved) && resolved == probe;
+            std::string probe;
+            plainJoinsAsWritten = standaloneBelow(baseDir, "x", probe) && resolvesAsWritten(probe);
         }
         return *plainJoinsAsWritten;
+    }
+
+    static bool resolvesAsWritten(const std::string& path) {
+        std::string resolved = path;
+        return makeAbsolutePath(resolved) && resolved == path;
     }
 
     const std::string& baseDir;
