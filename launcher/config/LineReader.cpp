@@ -4,7 +4,8 @@
 
 namespace config {
 
-LineReader::LineReader(std::FILE* source) : file(source), block(lineReaderBlockBytes) {}
+LineReader::LineReader(std::FILE* source, std::size_t blockBytes)
+    : file(source), block(blockBytes) {}
 
 namespace {
 bool isLineEnd(char c) {

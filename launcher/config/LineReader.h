@@ -8,13 +8,14 @@
 
 namespace config {
 
-// Bytes taken from the file at a time: a line may be longer, or span two blocks.
-constexpr std::size_t lineReaderBlockBytes = 4096;
+// Bytes taken from the file at a time: a line may be longer, or span two blocks. A cluster file
+// of megabytes is read twice on every launch, and each block is a call into the system.
+constexpr std::size_t lineReaderBlockBytes = 32 * 1024;
 
 class LineReader {
 public:
-    // Reads from file, which stays open and owned by the caller.
-    explicit LineReader(std::FILE* file);
+    // Reads from file, which stays open and owned by the caller, blockBytes at a time.
+    explicit LineReader(std::FILE* file, std::size_t blockBytes = lineReaderBlockBytes);
 
     // The next line, however long it is, without its line end: LF, CR LF or a lone CR. False
     // when no further line can be read: at the end of the file or on a read error, which the

@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr std::size_t fuzzBlockBytes = 4096;
+
 std::vector<std::string> expectedLines(std::string content) {
     // From one pair on, not from the start: CR CR LF is a lone CR and then CR LF.
     for (std::string::size_type at = content.find("\r\n"); at != std::string::npos;
@@ -38,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* file = fmemopen(bytes.data(), content.size(), "r");
     FUZZ_CHECK(file != nullptr);
     std::vector<std::string> lines;
-    config::LineReader reader(file);
+    // Blocks of the seed corpus's size, so that inputs of a few blocks cross their boundaries.
+    config::LineReader reader(file, fuzzBlockBytes);
     for (std::string line; reader.next(line);) {
         lines.push_back(line);
     }

@@ -36,7 +36,8 @@ struct LineRow {
 };
 
 TEST(LineReader, ReadsWholeLinesWithEitherLineEnd) {
-    const std::string longLine(5000, 'x');
+    const std::string longLine(config::lineReaderBlockBytes + 904, 'x');
+    const std::string veryLongLine(5 * config::lineReaderBlockBytes, 'y');
     const std::string blockMinusOne(config::lineReaderBlockBytes - 1, 'b');
     const std::string wholeBlock(config::lineReaderBlockBytes, 'w');
     const LineRow rows[] = {
@@ -52,7 +53,7 @@ TEST(LineReader, ReadsWholeLinesWithEitherLineEnd) {
         {"line longer than any buffer",
          longLine + "jdkhome=x\nnext\n",
          {longLine + "jdkhome=x", "next"}},
-        {"very long last line", std::string(20000, 'y'), {std::string(20000, 'y')}},
+        {"very long last line", veryLongLine, {veryLongLine}},
         // Where one block of the file ends and the next begins.
         {"CR at the end of a block, LF in the next",
          blockMinusOne + "\r\nnext\n",
