@@ -44,11 +44,15 @@ class DemoPlatformTests(unittest.TestCase):
         self.assertEqual(result.exit_code, 1)
 
     def test_sample_installation_launches_the_demo(self):
-        # The install rules' layout, with the built launcher under the installed name.
+        # The install rules' layout, with the built launcher under the installed name. One
+        # component at a time: a whole installation writes the build tree's install manifest,
+        # which an image test of the default prefix reads meanwhile.
         tree = self.tree
         cfg = config()
-        subprocess.run([str(cfg.cmake), "--install", str(cfg.build_dir), "--prefix",
-                        str(tree.base)], check=True, stdout=subprocess.DEVNULL)
+        for component in ("launcher", "sample"):
+            subprocess.run([str(cfg.cmake), "--install", str(cfg.build_dir), "--prefix",
+                            str(tree.base), "--component", component],
+                           check=True, stdout=subprocess.DEVNULL)
         name = cfg.launcher.stem
         exe = tree.base / "bin" / f"{name}.exe"
         if not exe.exists():
