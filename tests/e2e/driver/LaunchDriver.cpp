@@ -39,6 +39,7 @@
 // Wine failed before the driver's own code ran.
 #include "support/ScopedHandle.h"
 #include "support/WinApi.h"
+#include "tests/support/WholeFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -88,17 +89,10 @@ std::string utf8FromWide(const std::wstring& wide) {
 }
 
 bool readFields(const wchar_t* path, Fields& fields) {
-    FILE* file = _wfopen(path, L"rb");
-    if (file == nullptr) {
+    std::string content;
+    if (!readWholeFile(path, content)) {
         return false;
     }
-    std::string content;
-    char chunk[4096];
-    std::size_t count;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        content.append(chunk, count);
-    }
-    std::fclose(file);
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (std::size_t end; (end = content.find('\0', start)) != std::string::npos; start = end + 1) {
