@@ -2,6 +2,7 @@
 
 #include "support/Console.h"
 #include "support/Diagnostics.h"
+#include "support/Text.h"
 #include "support/WinApi.h"
 
 #include <string>
@@ -27,18 +28,6 @@ bool writeToConsoleHandle(HANDLE handle, const std::string& line) {
     return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }
 
-// Line ends as in the trace file: every LF of the message and the one after it as CR LF.
-std::string errorLine(const char* message) {
-    std::string line;
-    for (const char* character = message; *character; ++character) {
-        if (*character == '\n') {
-            line += '\r';
-        }
-        line += *character;
-    }
-    return line + "\r\n";
-}
-
 } // namespace
 
 void writeErrorLine(const char* message) {
@@ -46,7 +35,7 @@ void writeErrorLine(const char* message) {
     if (standardError == nullptr || standardError == INVALID_HANDLE_VALUE) {
         return;
     }
-    const std::string line = errorLine(message);
+    const std::string line = textModeLine(message);
     if (!writeToConsoleHandle(standardError, line)) {
         DWORD written = 0;
         WriteFile(standardError, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);

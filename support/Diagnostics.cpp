@@ -4,6 +4,7 @@
 #include "support/LaunchOptions.h"
 #include "support/ScopedHandle.h"
 #include "support/Subsystem.h"
+#include "support/Text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -35,19 +36,6 @@ struct TraceTurnTraits {
 };
 using ScopedTraceTurn = ScopedHandle<TraceTurnTraits>;
 
-// The bytes a text-mode stream writes for the message and its newline: every LF as CR LF.
-std::string traceLine(const char* message) {
-    std::string line;
-    for (const char* lineFeed; (lineFeed = std::strchr(message, '\n')) != nullptr;
-         message = lineFeed + 1) {
-        line.append(message, lineFeed);
-        line += "\r\n";
-    }
-    line += message;
-    line += "\r\n";
-    return line;
-}
-
 // The trace file stays open from the first message to the hand-off; opening it for every message
 // cost more than the rest of a traced launch. Other launches may write to the same file at the
 // same time: each line goes to the end in one write while this launch has the turn, which it
@@ -66,7 +54,7 @@ public:
         if (!file.valid()) {
             return;
         }
-        std::string line = traceLine(message);
+        std::string line = textModeLine(message);
         takeTurn();
         // At the end of what anyone else has written meanwhile; a device has no end to go to.
         SetFilePointer(file.get(), 0, nullptr, FILE_END);

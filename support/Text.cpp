@@ -27,3 +27,15 @@ char* trimTrailingWhitespace(char* text) {
     }
     return end;
 }
+
+std::string textModeLine(const char* message) {
+    std::string line;
+    for (const char* lineFeed; (lineFeed = std::strchr(message, '\n')) != nullptr;
+         message = lineFeed + 1) {
+        line.append(message, lineFeed);
+        line += "\r\n";
+    }
+    line += message;
+    line += "\r\n";
+    return line;
+}

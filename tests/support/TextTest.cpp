@@ -35,3 +35,20 @@ TEST(SkipLeadingWhitespace, StopsAtTheFirstOtherCharacter) {
         EXPECT_STREQ(skipLeadingWhitespace(row.text), row.rest);
     }
 }
+
+TEST(TextModeLine, EndsEveryLineWithCrLf) {
+    struct Row {
+        const char* message;
+        const char* line;
+    } rows[] = {
+        {"", "\r\n"},
+        {"one line", "one line\r\n"},
+        {"first\nsecond", "first\r\nsecond\r\n"},
+        {"ends in a newline\n", "ends in a newline\r\n\r\n"},
+        {"a CR stays\r", "a CR stays\r\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        EXPECT_EQ(textModeLine(row.message), row.line);
+    }
+}
