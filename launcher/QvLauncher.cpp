@@ -283,19 +283,20 @@ void QvLauncher::addExtraClusters() {
 bool QvLauncher::parseConfigFile(const char* path) {
     config::ConfigKeys keys = {userDirKey(), cacheDirKey(), optionsKey(), extraClustersKey(),
                                jdkHomeKey()};
-    return config::parseConfigFile(path, keys, [this](config::ConfigSetting setting, char* value) {
-        applyConfigSetting(setting, value);
-    });
+    return config::parseConfigFile(path, keys,
+                                   [this](config::ConfigSetting setting, std::string_view value) {
+                                       applyConfigSetting(setting, value);
+                                   });
 }
 
-void QvLauncher::applyConfigSetting(config::ConfigSetting setting, char* value) {
+void QvLauncher::applyConfigSetting(config::ConfigSetting setting, std::string_view value) {
     switch (setting) {
     case config::ConfigSetting::userDir:
-        findUserDir(value);
+        findUserDir(value.data());
         traceMessage("User dir: %s", userDir.c_str());
         break;
     case config::ConfigSetting::cacheDir:
-        findCacheDir(value);
+        findCacheDir(value.data());
         traceMessage("Cache dir: %s", cacheDir.c_str());
         break;
     case config::ConfigSetting::options:

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class ArgList;
 struct LaunchOptions;
@@ -85,7 +86,7 @@ private:
     void fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid);
     void enterLaunchDirectory(ArgList& args);
     void releaseTexts();
-    void applyConfigSetting(config::ConfigSetting setting, char* value);
+    void applyConfigSetting(config::ConfigSetting setting, std::string_view value);
     bool resolveDirectory(const char* value, config::DirectoryKind kind);
     std::string computeDefaultRoot(config::DirectoryKind kind);
 };

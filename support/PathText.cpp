@@ -1,6 +1,7 @@
 #include "support/PathText.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace {
@@ -62,10 +63,24 @@ bool isBareDrive(const std::string& directory) {
     return prefix != 0 && directory.size() == prefix;
 }
 
-bool isPlainCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_' || c == '.' || c == ' ';
+constexpr std::array<bool, 256> plainCharacters() {
+    std::array<bool, 256> plain{};
+    for (unsigned char c = 'a'; c <= 'z'; ++c) {
+        plain[c] = true;
+        plain[c - 'a' + 'A'] = true;
+    }
+    for (unsigned char c = '0'; c <= '9'; ++c) {
+        plain[c] = true;
+    }
+    for (unsigned char c : {'-', '_', '.', ' '}) {
+        plain[c] = true;
+    }
+    return plain;
 }
+
+// A table rather than a chain of comparisons: the cluster list asks this of every byte of
+// thousands of entries.
+constexpr std::array<bool, 256> isPlainCharacter = plainCharacters();
 
 bool beginsLikeDevice(const char* begin, const char* end) {
     static const char* const devices[] = {"con", "prn", "aux", "nul", "com", "lpt"};
@@ -78,9 +93,10 @@ bool beginsLikeDevice(const char* begin, const char* end) {
     });
 }
 
+// The characters are checked already; what is left is where a blank or dot stands.
 bool isPlainComponent(const char* begin, const char* end) {
     return begin != end && *begin != ' ' && end[-1] != ' ' && end[-1] != '.' &&
-           std::all_of(begin, end, isPlainCharacter) && !beginsLikeDevice(begin, end);
+           !beginsLikeDevice(begin, end);
 }
 
 // path = directory, one separator, and relative from position from on.
@@ -92,13 +108,13 @@ void assignBelow(std::string& path, const std::string& directory, const std::str
 
 } // namespace
 
-void appendBelow(std::string& text, const std::string& directory, const std::string& relative,
+void appendBelow(std::string& text, const std::string& directory, std::string_view relative,
                  std::string::size_type from) {
     text.append(directory);
     if (!directory.empty() && !isSeparator(directory.back())) {
         text += '\\';
     }
-    text.append(relative, from, std::string::npos);
+    text.append(relative.substr(from));
 }
 
 PathForm pathForm(const std::string& path) {
@@ -156,20 +172,21 @@ bool standaloneBelow(const std::string& directory, const std::string& path,
     return true;
 }
 
-// Over the text in place: the cluster list asks this of thousands of entries.
-bool isPlainRelativePath(const std::string& path) {
-    const char* begin = path.data();
-    const char* end = begin + path.size();
-    for (;;) {
-        const char* separator = std::find(begin, end, '\\');
-        if (!isPlainComponent(begin, separator)) {
+// One pass over the text in place: the cluster list asks this of thousands of entries.
+bool isPlainRelativePath(std::string_view path) {
+    const char* component = path.data();
+    const char* end = component + path.size();
+    for (const char* at = component; at != end; ++at) {
+        if (*at == '\\') {
+            if (!isPlainComponent(component, at)) {
+                return false;
+            }
+            component = at + 1;
+        } else if (!isPlainCharacter[static_cast<unsigned char>(*at)]) {
             return false;
         }
-        if (separator == end) {
-            return true;
-        }
-        begin = separator + 1;
     }
+    return isPlainComponent(component, end);
 }
 
 std::size_t utf16Units(std::string_view text) {

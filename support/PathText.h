@@ -35,7 +35,7 @@ std::string pathBelow(const std::string& directory, const std::string& relative)
 
 // Appends to text what pathBelow makes of directory and relative from position from on, so that
 // a caller building a list of paths writes each in place.
-void appendBelow(std::string& text, const std::string& directory, const std::string& relative,
+void appendBelow(std::string& text, const std::string& directory, std::string_view relative,
                  std::string::size_type from = 0);
 
 // The text that names path, taken below directory, without the help of any current directory:
@@ -51,7 +51,7 @@ bool standaloneBelow(const std::string& directory, const std::string& path,
 // blanks and dots, joined by single backslashes; none is "." or "..", none begins with a blank or
 // ends in a blank or dot, and none begins with the three letters of a device name (CON, PRN,
 // AUX, NUL, COMn, LPTn: "console" is refused too, which costs only the system's answer).
-bool isPlainRelativePath(const std::string& path);
+bool isPlainRelativePath(std::string_view path);
 
 // The UTF-16 units of UTF-8 text: one for each character of up to three bytes, two for one of
 // four. A byte that begins no sequence counts as one, as the replacement character the system

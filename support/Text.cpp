@@ -2,10 +2,6 @@
 
 #include <cstring>
 
-bool isWhitespace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 const char* skipLeadingWhitespace(const char* text) {
     while (isWhitespace(*text)) {
         ++text;
@@ -20,8 +16,7 @@ char* skipLeadingWhitespace(char* text) {
     return text;
 }
 
-char* trimTrailingWhitespace(char* text) {
-    char* end = text + std::strlen(text);
+char* trimTrailingWhitespace(char* text, char* end) {
     while (end != text && isWhitespace(end[-1])) {
         *--end = '\0';
     }

@@ -5,15 +5,19 @@
 
 #include <string>
 
-bool isWhitespace(char c);
+// Inline: the readers ask it of every byte of a value that may be a megabyte.
+inline bool isWhitespace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // Position of the first character of text that is not white space (the terminator at worst).
 const char* skipLeadingWhitespace(const char* text);
 char* skipLeadingWhitespace(char* text);
 
-// Overwrites trailing white space with NULs and returns the new end of the text: the position
-// just after the last character kept, which is text itself when nothing is kept.
-char* trimTrailingWhitespace(char* text);
+// Overwrites trailing white space of the text from text to end with NULs and returns its new
+// end: the position just after the last character kept, which is text itself when nothing is
+// kept. The end is given, not looked for: a configuration value may be a megabyte.
+char* trimTrailingWhitespace(char* text, char* end);
 
 // The bytes a text-mode stream writes for a message and its newline: every LF as CR LF, and CR
 // LF at the end. The trace file and the console companion's standard error take lines so.

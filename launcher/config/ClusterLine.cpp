@@ -12,23 +12,25 @@ bool endsEntry(char c) {
 }
 } // namespace
 
-// Byte by byte over the whole line: a NUL in it must not end the entry early. The entry's buffer
-// is reused from line to line: a cluster file may hold thousands.
-bool clusterEntry(const std::string& line, std::string& entry) {
+// Byte by byte over the whole line: a NUL in it must not end the entry early. Nothing is copied:
+// a cluster file may hold a hundred thousand entries.
+bool clusterEntry(std::string_view line, std::string_view& entry) {
     auto start = std::find_if_not(line.begin(), line.end(), isWhitespace);
     if (start == line.end() || *start == '#') {
         return false;
     }
-    entry.assign(start, std::find_if(start, line.end(), endsEntry));
+    const auto end = std::find_if(start, line.end(), endsEntry);
+    entry = line.substr(static_cast<std::size_t>(start - line.begin()),
+                        static_cast<std::size_t>(end - start));
     return true;
 }
 
-bool isPlatformEntry(const std::string& entry) {
-    std::string::size_type separator = entry.rfind('\\');
-    if (separator == std::string::npos) {
+bool isPlatformEntry(std::string_view entry) {
+    std::string_view::size_type separator = entry.rfind('\\');
+    if (separator == std::string_view::npos) {
         separator = entry.rfind('/');
     }
-    std::string::size_type component = separator == std::string::npos ? 0 : separator + 1;
+    std::string_view::size_type component = separator == std::string_view::npos ? 0 : separator + 1;
     return entry.compare(component, 8, "platform") == 0;
 }
 

@@ -1,14 +1,15 @@
 #include "launcher/config/ClusterList.h"
 
 #include "launcher/config/ClusterLine.h"
-#include "support/CurrentDirectoryGuard.h"
 #include "launcher/config/TextFile.h"
+#include "support/CurrentDirectoryGuard.h"
 #include "support/Diagnostics.h"
 #include "support/FileSystem.h"
 #include "support/PathText.h"
 #include "support/WinApi.h"
 
 #include <optional>
+#include <string_view>
 
 namespace config {
 
@@ -28,19 +29,23 @@ public:
 
     // Resolves path and appends it to clusters; a path that cannot be made absolute is traced
     // and passed over.
-    void add(const std::string& path, std::string& clusters) {
-        traceMessage("addCluster: %s", path.c_str());
+    void add(std::string_view path, std::string& clusters) {
+        if (tracing) {
+            traceMessage("addCluster: %.*s", static_cast<int>(path.size()), path.data());
+        }
         const std::size_t before = clusters.size();
         if (!clusters.empty()) {
             clusters += ';';
         }
         const std::size_t start = clusters.size();
-        if (appendPlain(path, clusters) || appendResolved(path, clusters)) {
-            traceMessage("Adding cluster %s", clusters.c_str() + start);
+        if (appendPlain(path, clusters) || appendResolved(std::string(path), clusters)) {
+            if (tracing) {
+                traceMessage("Adding cluster %s", clusters.c_str() + start);
+            }
             return;
         }
         clusters.resize(before);
-        passOver(path);
+        passOver(std::string(path));
     }
 
 private:
@@ -60,7 +65,7 @@ private:
 
     // A plain entry's join is already its absolute form: written straight into the value, as
     // nearly every entry of a large cluster file is.
-    bool appendPlain(const std::string& path, std::string& clusters) {
+    bool appendPlain(std::string_view path, std::string& clusters) {
         if (!isPlainRelativePath(path) || !baseJoinsAsWritten()) {
             return false;
         }
@@ -113,6 +118,9 @@ private:
     }
 
     const std::string& baseDir;
+    // Asked once a list rather than at each entry's two trace lines: a list may hold a hundred
+    // thousand entries.
+    const bool tracing = traceEnabled();
     std::optional<CurrentDirectoryGuard> inBase;
     // One buffer for all the entries of the list.
     std::string absolute;
@@ -126,7 +134,7 @@ bool readClusterFile(const std::string& path, const std::string& baseDir,
                      std::string& platformCluster, std::string& clusters) {
     clusters.clear();
     traceMessage("readClusterFile() file: %s", path.c_str());
-    std::string entry;
+    std::string_view entry;
     ClusterResolver resolver(baseDir);
     // The value made once at about its final size: grown by doubling, a value of megabytes
     // would be written and copied several times over. An entry is at most its line below the
@@ -134,8 +142,8 @@ bool readClusterFile(const std::string& path, const std::string& baseDir,
     const auto expect = [&](std::size_t bytes, std::size_t lines) {
         clusters.reserve(bytes + lines * (baseDir.size() + 1) + extraClustersRoom);
     };
-    const auto take = [&](std::string& line) {
-        if (!clusterEntry(line, entry)) {
+    const auto take = [&](TextLine& line) {
+        if (!clusterEntry(line.view(), entry)) {
             return;
         }
         // A launcher that has not found its platform cluster yet takes the first platform entry

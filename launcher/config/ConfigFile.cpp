@@ -10,8 +10,8 @@
 
 namespace config {
 
-bool matchOption(char*& cursor, const char* key) {
-    if (!cutOptionValue(cursor, key)) {
+bool matchOption(char*& cursor, char*& end, const char* key) {
+    if (!cutOptionValue(cursor, end, key)) {
         return false;
     }
     traceMessage("Option found: %s%s", key, cursor);
@@ -19,7 +19,7 @@ bool matchOption(char*& cursor, const char* key) {
 }
 
 // The keys are tried in a fixed order and the first that matches decides.
-ConfigSetting matchConfigLine(char*& cursor, const ConfigKeys& keys) {
+ConfigSetting matchConfigLine(char*& cursor, char*& end, const ConfigKeys& keys) {
     cursor = skipLeadingWhitespace(cursor);
     if (*cursor == '#') {
         return ConfigSetting::none;
@@ -30,7 +30,7 @@ ConfigSetting matchConfigLine(char*& cursor, const ConfigKeys& keys) {
         {keys.jdkHome, ConfigSetting::jdkHome},
     };
     for (const auto& [key, setting] : tried) {
-        if (matchOption(cursor, key)) {
+        if (matchOption(cursor, end, key)) {
             return setting;
         }
     }
@@ -39,11 +39,12 @@ ConfigSetting matchConfigLine(char*& cursor, const ConfigKeys& keys) {
 
 bool parseConfigFile(const char* path, const ConfigKeys& keys, const ConfigSettingHandler& apply) {
     traceMessage("parseConfigFile(%s)", path);
-    TextFileResult result = readTextFile(path, [&](std::string& line) {
-        char* cursor = &line[0];
-        ConfigSetting setting = matchConfigLine(cursor, keys);
+    TextFileResult result = readTextFile(path, [&](TextLine& line) {
+        char* cursor = line.text;
+        char* end = line.text + line.size;
+        ConfigSetting setting = matchConfigLine(cursor, end, keys);
         if (setting != ConfigSetting::none) {
-            apply(setting, cursor);
+            apply(setting, std::string_view(cursor, static_cast<std::size_t>(end - cursor)));
         }
     });
     if (result == TextFileResult::cannotOpen) {

@@ -3,12 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 namespace config {
 
-// When the text at cursor begins with key, cuts the value out in place (the quote rules of
-// cutOptionValue), moves the cursor to it, traces the find and returns true.
-bool matchOption(char*& cursor, const char* key);
+// When the text from cursor to end begins with key, cuts the value out in place (the quote rules
+// of cutOptionValue), moves cursor and end to it, traces the find and returns true.
+bool matchOption(char*& cursor, char*& end, const char* key);
 
 // The keys of one launcher class, in the order in which they are tried on a line.
 struct ConfigKeys {
@@ -21,11 +22,13 @@ struct ConfigKeys {
 
 enum class ConfigSetting { none, userDir, cacheDir, options, extraClusters, jdkHome };
 
-// The setting of one line: none for a comment and for a line that begins, after its leading
-// white space, with no key of keys. Otherwise cursor points at the value, cut out in place.
-ConfigSetting matchConfigLine(char*& cursor, const ConfigKeys& keys);
+// The setting of the line from cursor to end, where a NUL byte stands: none for a comment and for
+// a line that begins, after its leading white space, with no key of keys. Otherwise cursor and
+// end enclose the value, cut out in place.
+ConfigSetting matchConfigLine(char*& cursor, char*& end, const ConfigKeys& keys);
 
-using ConfigSettingHandler = std::function<void(ConfigSetting setting, char* value)>;
+// The value is followed by a NUL byte, so that its data is also its C string.
+using ConfigSettingHandler = std::function<void(ConfigSetting setting, std::string_view value)>;
 
 // Hands each setting of the file at path to apply, in file order. False when the file cannot be
 // opened. Failures go to the trace only: no configuration file is required.

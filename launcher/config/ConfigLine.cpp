@@ -11,39 +11,40 @@ const char* skipPrefix(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, length) == 0 ? text + length : nullptr;
 }
 
-bool cutOptionValue(char*& cursor, const char* key) {
+bool cutOptionValue(char*& cursor, char*& end, const char* key) {
     if (!skipPrefix(cursor, key)) {
         return false;
     }
     char* value = cursor + std::strlen(key);
-    char* end = trimTrailingWhitespace(value);
+    char* valueEnd = trimTrailingWhitespace(value, end);
     if (*value == '"') {
         ++value;
     }
     // The closing quote is looked for only behind the opening one, so a lone quote is not
     // taken for both.
-    if (end > value && end[-1] == '"') {
-        end[-1] = '\0';
+    if (valueEnd > value && valueEnd[-1] == '"') {
+        *--valueEnd = '\0';
     }
     cursor = value;
+    end = valueEnd;
     return true;
 }
 
-// Run by run between the escapes, into a text of the value's size: a value of default options
-// may be a megabyte.
-std::string removeQuoteEscapes(const char* value) {
-    const char* end = value + std::strlen(value);
+// Run by run between the escapes, into a text of the value's size, in one pass over the value
+// from quote to quote: a value of default options may be a megabyte.
+std::string removeQuoteEscapes(std::string_view value) {
     std::string result;
-    result.reserve(static_cast<std::size_t>(end - value));
-    for (const char* run = value;;) {
-        const char* escape = std::strstr(run, "\\\"");
-        if (!escape) {
-            result.append(run, end);
-            return result;
+    result.reserve(value.size());
+    std::size_t run = 0;
+    for (std::size_t quote = value.find('"', 1); quote != std::string_view::npos;
+         quote = value.find('"', quote + 1)) {
+        if (value[quote - 1] == '\\') {
+            result.append(value, run, quote - 1 - run);
+            run = quote;
         }
-        result.append(run, escape);
-        run = escape + 1;
     }
+    result.append(value, run);
+    return result;
 }
 
 } // namespace config

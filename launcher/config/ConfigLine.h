@@ -2,20 +2,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace config {
 
 // The position just after prefix when text begins with it (case-sensitive), otherwise null.
 const char* skipPrefix(const char* text, const char* prefix);
 
-// When the text at cursor begins with key ("=" included), cuts the value out of the
-// NUL-terminated buffer in place: trailing white space goes, then one double quote at the
-// start and, independently, one at the end. The cursor then points at the value. Otherwise
-// nothing changes and the result is false.
-bool cutOptionValue(char*& cursor, const char* key);
+// When the text from cursor to end, where a NUL byte stands, begins with key ("=" included), cuts
+// the value out in place: trailing white space goes, then one double quote at the start and,
+// independently, one at the end. The cursor then points at the value and end just after it, at
+// a NUL byte. Otherwise nothing changes and the result is false.
+bool cutOptionValue(char*& cursor, char*& end, const char* key);
 
 // The options value with every backslash that stands directly before a double quote removed:
 // that is how a double quote is written inside a quoted options value.
-std::string removeQuoteEscapes(const char* value);
+std::string removeQuoteEscapes(std::string_view value);
 
 } // namespace config

@@ -1,6 +1,7 @@
 #include "launcher/config/LineReader.h"
 
-#include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace config {
 
@@ -8,21 +9,48 @@ LineReader::LineReader(std::FILE* source, std::size_t blockBytes)
     : file(source), block(blockBytes) {}
 
 namespace {
-bool isLineEnd(char c) {
-    return c == '\n' || c == '\r';
+
+enum ByteKind : unsigned char { ordinary, lineEnd, nul };
+
+constexpr std::array<unsigned char, 256> byteKinds() {
+    std::array<unsigned char, 256> kinds{};
+    kinds['\n'] = lineEnd;
+    kinds['\r'] = lineEnd;
+    kinds['\0'] = nul;
+    return kinds;
 }
+
+constexpr std::array<unsigned char, 256> kindOf = byteKinds();
+
+// The first line end in [begin, end), or end; seen is set when a NUL byte lies before it.
+char* findLineEnd(char* begin, char* end, bool& seen) {
+    for (char* at = begin; at != end; ++at) {
+        const unsigned char kind = kindOf[static_cast<unsigned char>(*at)];
+        if (kind == lineEnd) {
+            return at;
+        }
+        seen |= kind == nul;
+    }
+    return end;
+}
+
 } // namespace
 
-// A block at a time rather than a library call per byte: a cluster file of thousands of
-// entries is read on every launch. A long line never comes back as several lines, one of which
-// could then be taken for a key or a cluster; a lone CR ends a line too, so that a file with old
-// line ends does not become one line whose first entry hides the others. Bytes are taken as
-// they are, NUL included.
-bool LineReader::next(std::string& line) {
-    line.clear();
+// A block at a time rather than a library call per byte, one pass over each byte for the line
+// end and a NUL alike, and a line that lies within one block is handed out where it lies: a
+// cluster file of a hundred thousand entries is read on every launch. A long line never comes
+// back as several lines, one of which could then be taken for a key or a cluster; a lone CR ends
+// a line too, so that a file with old line ends does not become one line whose first entry hides
+// the others. Bytes are taken as they are, NUL included.
+bool LineReader::next(TextLine& line) {
+    spanning.clear();
+    bool gathering = false;
+    line.holdsNul = false;
     for (;;) {
         if (position == filled && !refill()) {
-            return !line.empty() && !std::ferror(file);
+            line.text = &spanning[0];
+            line.size = spanning.size();
+            return gathering && !spanning.empty() && !std::ferror(file);
         }
         if (afterCarriageReturn) {
             afterCarriageReturn = false;
@@ -31,16 +59,27 @@ bool LineReader::next(std::string& line) {
                 continue;
             }
         }
-        const char* begin = block.data() + position;
-        const char* end = block.data() + filled;
-        const char* lineEnd = std::find_if(begin, end, isLineEnd);
-        line.append(begin, lineEnd);
-        position = static_cast<std::size_t>(lineEnd - block.data());
-        if (lineEnd != end) {
-            ++position;
-            afterCarriageReturn = *lineEnd == '\r';
-            return true;
+        char* begin = block.data() + position;
+        char* end = block.data() + filled;
+        char* found = findLineEnd(begin, end, line.holdsNul);
+        position = static_cast<std::size_t>(found - block.data());
+        if (found == end) {
+            spanning.append(begin, found);
+            gathering = true;
+            continue;
         }
+        ++position;
+        afterCarriageReturn = *found == '\r';
+        *found = '\0';
+        if (gathering) {
+            spanning.append(begin, found);
+            line.text = &spanning[0];
+            line.size = spanning.size();
+        } else {
+            line.text = begin;
+            line.size = static_cast<std::size_t>(found - begin);
+        }
+        return true;
     }
 }
 
@@ -50,14 +89,12 @@ bool LineReader::refill() {
     return filled > 0;
 }
 
-void dropByteOrderMark(std::string& line) {
-    if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        line.erase(0, 3);
+void dropByteOrderMark(TextLine& line) {
+    static const char mark[] = "\xEF\xBB\xBF";
+    if (line.size >= 3 && std::memcmp(line.text, mark, 3) == 0) {
+        line.text += 3;
+        line.size -= 3;
     }
-}
-
-bool isTextLine(const std::string& line) {
-    return line.find('\0') == std::string::npos;
 }
 
 } // namespace config

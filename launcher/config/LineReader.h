@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace config {
@@ -11,6 +12,17 @@ namespace config {
 // Bytes taken from the file at a time: a line may be longer, or span two blocks. A cluster file
 // of megabytes is read twice on every launch, and each block is a call into the system.
 constexpr std::size_t lineReaderBlockBytes = 32 * 1024;
+
+// One line as the reader holds it: size bytes at text, followed by a NUL byte. The caller may
+// change them (a configuration value is cut out in place) until the next line is read.
+struct TextLine {
+    char* text = nullptr;
+    std::size_t size = 0;
+    // A line that holds a NUL byte is not text: as a C string it would say less than the file.
+    bool holdsNul = false;
+
+    std::string_view view() const { return {text, size}; }
+};
 
 class LineReader {
 public:
@@ -20,7 +32,7 @@ public:
     // The next line, however long it is, without its line end: LF, CR LF or a lone CR. False
     // when no further line can be read: at the end of the file or on a read error, which the
     // caller tells apart with ferror. A last line without a line end is still a line.
-    bool next(std::string& line);
+    bool next(TextLine& line);
 
 private:
     bool refill();
@@ -31,14 +43,12 @@ private:
     std::size_t filled = 0;
     // The last line ended in CR: an LF that follows, perhaps in the next block, belongs to it.
     bool afterCarriageReturn = false;
+    // A line that spans blocks, gathered here; any other is handed out where it lies in block.
+    std::string spanning;
 };
 
 // Removes a UTF-8 byte-order mark from the start of a file's first line: editors write one, and
 // it belongs to no key or path.
-void dropByteOrderMark(std::string& line);
-
-// False for a line that holds a NUL byte: such a line is not text, and as a C string it would
-// say less than the file does.
-bool isTextLine(const std::string& line);
+void dropByteOrderMark(TextLine& line);
 
 } // namespace config

@@ -1,6 +1,5 @@
 #include "launcher/config/TextFile.h"
 
-#include "launcher/config/LineReader.h"
 #include "support/Diagnostics.h"
 #include "support/ScopedHandle.h"
 
@@ -51,12 +50,12 @@ bool readTextLines(std::FILE* file, const char* name, const TextLineHandler& tak
         }
     }
     LineReader lines(file);
-    std::string line;
+    TextLine line;
     for (unsigned number = 1; lines.next(line); ++number) {
         if (number == 1) {
             dropByteOrderMark(line);
         }
-        if (!isTextLine(line)) {
+        if (line.holdsNul) {
             traceMessage("Skipping line %u of \"%s\": it holds a NUL byte.", number, name);
             continue;
         }

@@ -2,16 +2,18 @@
 // What a failure means differs between them, so each caller reports it in its own way.
 #pragma once
 
+#include "launcher/config/LineReader.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <functional>
-#include <string>
 
 namespace config {
 
 enum class TextFileResult { read, cannotOpen, readError };
 
-using TextLineHandler = std::function<void(std::string& line)>;
+// The line lies in the reader's buffer, which the handler may change, until it returns.
+using TextLineHandler = std::function<void(TextLine& line)>;
 // Told before the first line, when the stream can tell, the bytes of the file and its lines when
 // each ends in LF or CR LF (counted in a first pass over the file): for sizing what is built
 // from the lines, never for their text.

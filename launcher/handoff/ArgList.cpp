@@ -96,44 +96,48 @@ void ArgList::add(const char* text) {
     add(text, std::strlen(text));
 }
 
+// A long text is taken over whole, without a search for a NUL byte in it (a clusters value of
+// megabytes holds none): the platform reads it as the C string it begins with in any case.
 void ArgList::add(std::string&& text) {
-    const std::size_t length = std::strlen(text.c_str());
-    if (length < sharedTextLimit) {
-        add(text.data(), length);
+    if (text.size() < sharedTextLimit) {
+        add(text.c_str());
         return;
     }
-    text.resize(length);
     adopt(std::move(text));
 }
 
 // The separators are the white space of the text rules. No escape character: a double quote only
-// toggles grouping and is never part of a token. A token may be of any length.
+// toggles grouping and is never part of a token. A token may be of any length. A token without
+// quotes, as nearly every one is, is copied once, straight from the text: default options may
+// be tens of thousands.
 void ArgList::addFromText(const char* text) {
-    std::string token;
-    bool inQuotes = false;
-    bool inToken = false;
-    for (const char* p = text; *p; ++p) {
-        if (inQuotes) {
-            if (*p == '"') {
-                inQuotes = false;
-            } else {
-                token += *p;
-            }
-        } else if (*p == '"') {
-            inQuotes = true;
-            inToken = true;
-        } else if (isWhitespace(*p)) {
-            if (inToken) {
-                add(token.data(), token.size());
-                token.clear();
-            }
-            inToken = false;
-        } else {
-            inToken = true;
-            token += *p;
+    std::string quoted;
+    for (const char* p = text;;) {
+        while (isWhitespace(*p)) {
+            ++p;
         }
-    }
-    if (!token.empty()) {
-        add(token.data(), token.size());
+        if (*p == '\0') {
+            return;
+        }
+        const char* start = p;
+        while (*p != '\0' && *p != '"' && !isWhitespace(*p)) {
+            ++p;
+        }
+        if (*p != '"') {
+            add(start, static_cast<std::size_t>(p - start));
+            continue;
+        }
+        quoted.assign(start, p);
+        for (bool inQuotes = false; *p != '\0' && (inQuotes || !isWhitespace(*p)); ++p) {
+            if (*p == '"') {
+                inQuotes = !inQuotes;
+            } else {
+                quoted += *p;
+            }
+        }
+        // A pair of quotes alone is an empty token, except at the very end of the text.
+        if (*p != '\0' || !quoted.empty()) {
+            add(quoted.data(), quoted.size());
+        }
     }
 }

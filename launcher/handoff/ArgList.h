@@ -15,8 +15,8 @@ public:
     ArgList& operator=(const ArgList&) = delete;
 
     void add(const char* text);
-    // Adds text as a C string, as add(text.c_str()); a long text is taken over rather than
-    // copied, so that a clusters value of megabytes is not written a second time.
+    // Adds text as a C string, as add(text.c_str()) would for the platform; a long text is taken
+    // over rather than copied, so that a clusters value of megabytes is not written again.
     void add(std::string&& text);
     // Splits text at space, tab, CR and LF, with double quotes grouping (and dropped), and adds
     // each token.

@@ -28,13 +28,13 @@ bool expectedPlatform(const std::string& entry) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string line(reinterpret_cast<const char*>(data), size);
-    std::string entry;
+    std::string_view entry;
     std::string expected;
     bool isEntry = config::clusterEntry(line, entry);
     FUZZ_CHECK(isEntry == expectedEntry(line, expected));
     if (isEntry) {
         FUZZ_CHECK(entry == expected);
-        FUZZ_CHECK(entry.find_first_of("\t\r\n") == std::string::npos);
+        FUZZ_CHECK(entry.find_first_of("\t\r\n") == std::string_view::npos);
     }
     FUZZ_CHECK(config::isPlatformEntry(line) == expectedPlatform(line));
     return 0;

@@ -48,15 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const char* key : keys) {
         char* start = cursor;
-        bool matched = config::cutOptionValue(cursor, key);
+        char* end = buffer.data() + text.size();
+        bool matched = config::cutOptionValue(cursor, end, key);
         FUZZ_CHECK(matched == (line.compare(0, std::strlen(key), key) == 0));
         if (!matched) {
             FUZZ_CHECK(cursor == start && line == cursor);
             continue;
         }
         std::string value = expectedValue(line, key);
-        FUZZ_CHECK(value == cursor);
-        FUZZ_CHECK(config::removeQuoteEscapes(cursor) == expectedUnescaped(value));
+        FUZZ_CHECK(value == cursor && value == std::string(cursor, end));
+        FUZZ_CHECK(config::removeQuoteEscapes(
+                       std::string_view(cursor, static_cast<std::size_t>(end - cursor))) ==
+                   expectedUnescaped(value));
         break;
     }
     return 0;

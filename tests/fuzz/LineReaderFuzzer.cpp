@@ -42,8 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> lines;
     // Blocks of the seed corpus's size, so that inputs of a few blocks cross their boundaries.
     config::LineReader reader(file, fuzzBlockBytes);
-    for (std::string line; reader.next(line);) {
-        lines.push_back(line);
+    for (config::TextLine line; reader.next(line);) {
+        FUZZ_CHECK(line.text[line.size] == '\0');
+        FUZZ_CHECK(line.holdsNul == (line.view().find('\0') != std::string_view::npos));
+        lines.emplace_back(line.view());
     }
     FUZZ_CHECK(!std::ferror(file));
     std::fclose(file);

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
-    char* end = trimTrailingWhitespace(buffer.data());
+    char* end = trimTrailingWhitespace(buffer.data(), buffer.data() + text.size());
     std::string kept = text.substr(0, text.find_last_not_of(whitespace) + 1);
     FUZZ_CHECK(end == buffer.data() + kept.size());
     FUZZ_CHECK(std::memcmp(buffer.data(), kept.data(), kept.size()) == 0);

@@ -16,7 +16,7 @@ TEST(TrimTrailingWhitespace, RemovesSpacesTabsCrLfAndReturnsTheNewEnd) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         std::string buffer = row.text;
-        char* end = trimTrailingWhitespace(&buffer[0]);
+        char* end = trimTrailingWhitespace(&buffer[0], &buffer[0] + buffer.size());
         EXPECT_STREQ(buffer.c_str(), row.kept);
         EXPECT_EQ(end - buffer.c_str(), static_cast<long>(std::string(row.kept).size()));
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -28,7 +29,7 @@ TEST(ClusterEntry, SkipsCommentsAndCutsAtTabOrLineEnd) {
     };
     for (const EntryRow& row : rows) {
         SCOPED_TRACE(row.line);
-        std::string entry = "untouched";
+        std::string_view entry = "untouched";
         ASSERT_EQ(config::clusterEntry(row.line, entry), row.isEntry);
         if (row.isEntry) {
             EXPECT_EQ(entry, row.entry);
@@ -38,11 +39,13 @@ TEST(ClusterEntry, SkipsCommentsAndCutsAtTabOrLineEnd) {
 
 // An entry cut at a NUL byte would name another directory.
 TEST(ClusterEntry, GoesByTheWholeLineNotUpToANulByte) {
-    std::string entry;
-    ASSERT_TRUE(config::clusterEntry(std::string("  dir\0tail\tcomment", 18), entry));
-    EXPECT_EQ(entry, std::string("dir\0tail", 8));
-    ASSERT_TRUE(config::clusterEntry(std::string("\0", 1), entry));
-    EXPECT_EQ(entry, std::string("\0", 1));
+    const std::string line("  dir\0tail\tcomment", 18);
+    std::string_view entry;
+    ASSERT_TRUE(config::clusterEntry(line, entry));
+    EXPECT_EQ(entry, std::string_view("dir\0tail", 8));
+    const std::string nul(1, '\0');
+    ASSERT_TRUE(config::clusterEntry(nul, entry));
+    EXPECT_EQ(entry, nul);
 }
 
 struct PlatformRow {

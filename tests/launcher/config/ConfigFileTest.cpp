@@ -80,9 +80,11 @@ TEST(MatchOption, TracesTheKeyAndTheCutValue) {
     TraceCapture trace(directory);
     char line[] = "jdkhome=\"C:\\jdk\" \r\n";
     char* cursor = line;
-    EXPECT_FALSE(config::matchOption(cursor, "default_options="));
-    ASSERT_TRUE(config::matchOption(cursor, "jdkhome="));
+    char* end = line + sizeof line - 1;
+    EXPECT_FALSE(config::matchOption(cursor, end, "default_options="));
+    ASSERT_TRUE(config::matchOption(cursor, end, "jdkhome="));
     EXPECT_STREQ(cursor, "C:\\jdk");
+    EXPECT_EQ(end, cursor + 6);
     EXPECT_TRUE(trace.hasLine("Option found: jdkhome=C:\\jdk"));
 }
 

@@ -39,10 +39,13 @@ TEST(CutOptionValue, AppliesTheKeyAndQuoteRules) {
         SCOPED_TRACE(row.line);
         std::vector<char> buffer(row.line, row.line + std::string(row.line).size() + 1);
         char* cursor = buffer.data();
-        ASSERT_EQ(config::cutOptionValue(cursor, "jdkhome="), row.matches);
+        char* end = &buffer.back();
+        ASSERT_EQ(config::cutOptionValue(cursor, end, "jdkhome="), row.matches);
         if (row.matches) {
             EXPECT_STREQ(cursor, row.value);
+            EXPECT_EQ(std::string(cursor, end), row.value);
         } else {
+            EXPECT_EQ(end, &buffer.back());
             // The next key must be able to test the same, unchanged line.
             EXPECT_EQ(cursor, buffer.data());
             EXPECT_STREQ(buffer.data(), row.line);

@@ -9,24 +9,42 @@
 
 namespace {
 
-// Every line LineReader gives for a file holding exactly content.
-std::vector<std::string> readAllLines(const std::string& content) {
+struct ReadLine {
+    std::string text;
+    bool holdsNul;
+    bool operator==(const ReadLine& other) const {
+        return text == other.text && holdsNul == other.holdsNul;
+    }
+};
+
+// Every line LineReader gives for a file holding exactly content, each checked to be followed by
+// a NUL byte.
+std::vector<ReadLine> readLines(const std::string& content, std::size_t blockBytes) {
     const char* name = "LineReaderTest.tmp";
     std::FILE* out = std::fopen(name, "wb");
     EXPECT_NE(out, nullptr);
     std::fwrite(content.data(), 1, content.size(), out);
     std::fclose(out);
     std::FILE* in = std::fopen(name, "rb");
-    config::LineReader reader(in);
-    std::vector<std::string> lines;
-    std::string line;
+    config::LineReader reader(in, blockBytes);
+    std::vector<ReadLine> lines;
+    config::TextLine line;
     while (reader.next(line)) {
-        lines.push_back(line);
+        EXPECT_EQ(line.text[line.size], '\0');
+        lines.push_back({std::string(line.view()), line.holdsNul});
     }
     EXPECT_FALSE(std::ferror(in));
     std::fclose(in);
     std::remove(name);
     return lines;
+}
+
+std::vector<std::string> readAllLines(const std::string& content) {
+    std::vector<std::string> texts;
+    for (const ReadLine& line : readLines(content, config::lineReaderBlockBytes)) {
+        texts.push_back(line.text);
+    }
+    return texts;
 }
 
 struct LineRow {
@@ -68,6 +86,18 @@ TEST(LineReader, ReadsWholeLinesWithEitherLineEnd) {
     }
 }
 
+// A NUL byte is found in the same pass as the line end, in whichever block it lies.
+TEST(LineReader, TellsALineThatHoldsANulByte) {
+    const std::string nul(1, '\0');
+    const std::vector<ReadLine> expected = {
+        {"text", false}, {"a" + nul + "b", true}, {nul, true}, {"", false}, {"last" + nul, true}};
+    const std::string content = "text\na" + nul + "b\r\n" + nul + "\r\rlast" + nul;
+    for (std::size_t blockBytes : {std::size_t{1}, std::size_t{3}, config::lineReaderBlockBytes}) {
+        SCOPED_TRACE(blockBytes);
+        EXPECT_EQ(readLines(content, blockBytes), expected);
+    }
+}
+
 TEST(LineReader, DropsAByteOrderMarkOnlyAtTheStart) {
     const std::pair<std::string, std::string> rows[] = {
         {"\xEF\xBB\xBFjdkhome=x", "jdkhome=x"},
@@ -79,16 +109,10 @@ TEST(LineReader, DropsAByteOrderMarkOnlyAtTheStart) {
     for (const auto& [line, expected] : rows) {
         SCOPED_TRACE(line);
         std::string text = line;
-        config::dropByteOrderMark(text);
-        EXPECT_EQ(text, expected);
+        config::TextLine read{&text[0], text.size()};
+        config::dropByteOrderMark(read);
+        EXPECT_EQ(read.view(), expected);
     }
-}
-
-TEST(LineReader, OnlyLinesWithoutNulBytesAreText) {
-    EXPECT_TRUE(config::isTextLine(""));
-    EXPECT_TRUE(config::isTextLine("default_options=-J-Xmx1g \xef\xbb\xbf"));
-    EXPECT_FALSE(config::isTextLine(std::string("jdkhome=C:\\jdk\0 and more", 24)));
-    EXPECT_FALSE(config::isTextLine(std::string(1, '\0')));
 }
 
 } // namespace

@@ -17,8 +17,8 @@ namespace {
 class TextFileTest : public ::testing::Test {
 protected:
     config::TextFileResult read(const std::string& path) {
-        return config::readTextFile(path.c_str(),
-                                    [this](std::string& line) { lines.push_back(line); });
+        return config::readTextFile(
+            path.c_str(), [this](config::TextLine& line) { lines.emplace_back(line.view()); });
     }
 
     ScopedTempDir directory;
@@ -50,7 +50,7 @@ TEST_F(TextFileTest, TellsTheSizeOfTheFileBeforeItsLines) {
     const std::string content = "a\r\nbb\n\nlast" + std::string(10000, 'x');
     std::string path = directory.write("sized.conf", content);
     std::vector<std::size_t> told;
-    const auto take = [&](std::string&) { told.push_back(0); };
+    const auto take = [&](config::TextLine&) { told.push_back(0); };
     const auto expect = [&](std::size_t bytes, std::size_t lineCount) {
         told.insert(told.end(), {bytes, lineCount});
     };
@@ -74,8 +74,9 @@ TEST_F(TextFileTest, AReadErrorIsNoEndOfFile) {
     ASSERT_NE(descriptor, -1);
     ScopedFile file(_fdopen(descriptor, "rb"));
     ASSERT_TRUE(file.valid());
-    EXPECT_FALSE(config::readTextLines(file.get(), path.c_str(),
-                                       [this](std::string& line) { lines.push_back(line); }));
+    EXPECT_FALSE(config::readTextLines(file.get(), path.c_str(), [this](config::TextLine& line) {
+        lines.emplace_back(line.view());
+    }));
     EXPECT_TRUE(lines.empty());
 }
 
