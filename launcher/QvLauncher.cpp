@@ -284,30 +284,32 @@ bool QvLauncher::parseConfigFile(const char* path) {
     config::ConfigKeys keys = {userDirKey(), cacheDirKey(), optionsKey(), extraClustersKey(),
                                jdkHomeKey()};
     return config::parseConfigFile(path, keys,
-                                   [this](config::ConfigSetting setting, std::string_view value) {
-                                       applyConfigSetting(setting, value);
+                                   [this](config::ConfigSetting setting, char* value, char* end) {
+                                       applyConfigSetting(setting, value, end);
                                    });
 }
 
-void QvLauncher::applyConfigSetting(config::ConfigSetting setting, std::string_view value) {
+void QvLauncher::applyConfigSetting(config::ConfigSetting setting, char* value, char* end) {
     switch (setting) {
     case config::ConfigSetting::userDir:
-        findUserDir(value.data());
+        findUserDir(value);
         traceMessage("User dir: %s", userDir.c_str());
         break;
     case config::ConfigSetting::cacheDir:
-        findCacheDir(value.data());
+        findCacheDir(value);
         traceMessage("Cache dir: %s", cacheDir.c_str());
         break;
     case config::ConfigSetting::options:
-        defaultOptions = config::removeQuoteEscapes(value);
+        // Assigned, not replaced: the user's value of a megabyte goes into the room of the
+        // installation's.
+        defaultOptions.assign(value, config::removeQuoteEscapes(value, end));
         traceMessage("After replacement: %s", defaultOptions.c_str());
         break;
     case config::ConfigSetting::extraClusters:
-        extraClusters = value;
+        extraClusters.assign(value, end);
         break;
     case config::ConfigSetting::jdkHome:
-        jdkHome = value;
+        jdkHome.assign(value, end);
         break;
     case config::ConfigSetting::none:
         break;

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 class ArgList;
 struct LaunchOptions;
@@ -86,7 +85,7 @@ private:
     void fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid);
     void enterLaunchDirectory(ArgList& args);
     void releaseTexts();
-    void applyConfigSetting(config::ConfigSetting setting, std::string_view value);
+    void applyConfigSetting(config::ConfigSetting setting, char* value, char* end);
     bool resolveDirectory(const char* value, config::DirectoryKind kind);
     std::string computeDefaultRoot(config::DirectoryKind kind);
 };

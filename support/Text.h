@@ -5,8 +5,8 @@
 
 #include <string>
 
-// Inline: the readers ask it of every byte of a value that may be a megabyte.
-inline bool isWhitespace(char c) {
+// In the header: the readers ask it of every byte of a value that may be a megabyte.
+constexpr bool isWhitespace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 

@@ -39,12 +39,12 @@ ConfigSetting matchConfigLine(char*& cursor, char*& end, const ConfigKeys& keys)
 
 bool parseConfigFile(const char* path, const ConfigKeys& keys, const ConfigSettingHandler& apply) {
     traceMessage("parseConfigFile(%s)", path);
-    TextFileResult result = readTextFile(path, [&](TextLine& line) {
+    TextFileResult result = readTextFile(path, FileBlocks::whole, [&](TextLine& line) {
         char* cursor = line.text;
         char* end = line.text + line.size;
         ConfigSetting setting = matchConfigLine(cursor, end, keys);
         if (setting != ConfigSetting::none) {
-            apply(setting, std::string_view(cursor, static_cast<std::size_t>(end - cursor)));
+            apply(setting, cursor, end);
         }
     });
     if (result == TextFileResult::cannotOpen) {

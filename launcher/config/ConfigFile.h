@@ -3,7 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <string_view>
 
 namespace config {
 
@@ -27,8 +26,9 @@ enum class ConfigSetting { none, userDir, cacheDir, options, extraClusters, jdkH
 // end enclose the value, cut out in place.
 ConfigSetting matchConfigLine(char*& cursor, char*& end, const ConfigKeys& keys);
 
-// The value is followed by a NUL byte, so that its data is also its C string.
-using ConfigSettingHandler = std::function<void(ConfigSetting setting, std::string_view value)>;
+// The value from value to end, where a NUL byte stands, so that value is also its C string; the
+// handler may change it in place.
+using ConfigSettingHandler = std::function<void(ConfigSetting setting, char* value, char* end)>;
 
 // Hands each setting of the file at path to apply, in file order. False when the file cannot be
 // opened. Failures go to the trace only: no configuration file is required.

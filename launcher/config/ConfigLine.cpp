@@ -1,7 +1,9 @@
 #include "launcher/config/ConfigLine.h"
 
+#include "support/ByteSearch.h"
 #include "support/Text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace config {
@@ -30,21 +32,18 @@ bool cutOptionValue(char*& cursor, char*& end, const char* key) {
     return true;
 }
 
-// Run by run between the escapes, into a text of the value's size, in one pass over the value
-// from quote to quote: a value of default options may be a megabyte.
-std::string removeQuoteEscapes(std::string_view value) {
-    std::string result;
-    result.reserve(value.size());
-    std::size_t run = 0;
-    for (std::size_t quote = value.find('"', 1); quote != std::string_view::npos;
-         quote = value.find('"', quote + 1)) {
-        if (value[quote - 1] == '\\') {
-            result.append(value, run, quote - 1 - run);
+// In place and in one pass from quote to quote, moving each run between escapes down once: a
+// value of default options may be a megabyte, and needs no second buffer of its size.
+char* removeQuoteEscapes(char* begin, char* end) {
+    char* kept = begin;
+    char* run = begin;
+    for (char* quote = begin; (quote = findFirstOf(quote, end, '"')) != end; ++quote) {
+        if (quote != begin && quote[-1] == '\\') {
+            kept = std::copy(run, quote - 1, kept);
             run = quote;
         }
     }
-    result.append(value, run);
-    return result;
+    return std::copy(run, end, kept);
 }
 
 } // namespace config

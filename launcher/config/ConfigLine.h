@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace config {
 
@@ -15,8 +14,9 @@ const char* skipPrefix(const char* text, const char* prefix);
 // a NUL byte. Otherwise nothing changes and the result is false.
 bool cutOptionValue(char*& cursor, char*& end, const char* key);
 
-// The options value with every backslash that stands directly before a double quote removed:
-// that is how a double quote is written inside a quoted options value.
-std::string removeQuoteEscapes(std::string_view value);
+// Removes from the text from begin to end, in place, every backslash that stands directly
+// before a double quote (that is how a double quote is written inside a quoted options value)
+// and returns the text's new end.
+char* removeQuoteEscapes(char* begin, char* end);
 
 } // namespace config

@@ -1,37 +1,25 @@
 #include "launcher/config/LineReader.h"
 
-#include <array>
+#include "support/ByteSearch.h"
+
 #include <cstring>
 
 namespace config {
 
-LineReader::LineReader(std::FILE* source, std::size_t blockBytes)
-    : file(source), block(blockBytes) {}
+LineReader::LineReader(std::FILE* source, std::size_t bytes)
+    : file(source), block(new char[bytes]), blockBytes(bytes) {}
 
 namespace {
 
-enum ByteKind : unsigned char { ordinary, lineEnd, nul };
-
-constexpr std::array<unsigned char, 256> byteKinds() {
-    std::array<unsigned char, 256> kinds{};
-    kinds['\n'] = lineEnd;
-    kinds['\r'] = lineEnd;
-    kinds['\0'] = nul;
-    return kinds;
-}
-
-constexpr std::array<unsigned char, 256> kindOf = byteKinds();
-
 // The first line end in [begin, end), or end; seen is set when a NUL byte lies before it.
 char* findLineEnd(char* begin, char* end, bool& seen) {
-    for (char* at = begin; at != end; ++at) {
-        const unsigned char kind = kindOf[static_cast<unsigned char>(*at)];
-        if (kind == lineEnd) {
+    for (char* at = begin;; ++at) {
+        at = findFirstOf(at, end, '\n', '\r', '\0');
+        if (at == end || *at != '\0') {
             return at;
         }
-        seen |= kind == nul;
+        seen = true;
     }
-    return end;
 }
 
 } // namespace
@@ -59,10 +47,10 @@ bool LineReader::next(TextLine& line) {
                 continue;
             }
         }
-        char* begin = block.data() + position;
-        char* end = block.data() + filled;
+        char* begin = block.get() + position;
+        char* end = block.get() + filled;
         char* found = findLineEnd(begin, end, line.holdsNul);
-        position = static_cast<std::size_t>(found - block.data());
+        position = static_cast<std::size_t>(found - block.get());
         if (found == end) {
             spanning.append(begin, found);
             gathering = true;
@@ -85,7 +73,7 @@ bool LineReader::next(TextLine& line) {
 
 bool LineReader::refill() {
     position = 0;
-    filled = std::fread(block.data(), 1, block.size(), file);
+    filled = std::fread(block.get(), 1, blockBytes, file);
     return filled > 0;
 }
 

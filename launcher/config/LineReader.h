@@ -3,9 +3,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace config {
 
@@ -38,7 +38,10 @@ private:
     bool refill();
 
     std::FILE* file;
-    std::vector<char> block;
+    // Left uninitialised: the file is read over it, and a configuration file's block is the
+    // size of the file.
+    std::unique_ptr<char[]> block;
+    std::size_t blockBytes;
     std::size_t position = 0;
     std::size_t filled = 0;
     // The last line ended in CR: an LF that follows, perhaps in the next block, belongs to it.

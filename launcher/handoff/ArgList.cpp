@@ -3,12 +3,36 @@
 #include "support/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
 
 namespace {
+
+enum ByteKind : unsigned char { tokenByte, separator, quote, terminator };
+
+constexpr std::array<ByteKind, 256> byteKinds() {
+    std::array<ByteKind, 256> kinds{};
+    for (std::size_t c = 0; c < kinds.size(); ++c) {
+        if (isWhitespace(static_cast<char>(c))) {
+            kinds[c] = separator;
+        }
+    }
+    kinds['"'] = quote;
+    kinds['\0'] = terminator;
+    return kinds;
+}
+
+// What each byte is to the tokenizer, looked up rather than compared: default options may be a
+// megabyte. The separators are the white space of the text rules.
+constexpr std::array<ByteKind, 256> kindOf = byteKinds();
+
+ByteKind kindAt(const char* at) {
+    return kindOf[static_cast<unsigned char>(*at)];
+}
+
 // Shared blocks double from the first to the last size, so that the unused end of the newest
 // stays small against what the list holds, for a vector of twenty texts as for one of tens of
 // thousands. A text above the limit has a block of its own.
@@ -106,21 +130,21 @@ void ArgList::add(std::string&& text) {
     adopt(std::move(text));
 }
 
-// The separators are the white space of the text rules. No escape character: a double quote only
+// No escape character: a double quote only
 // toggles grouping and is never part of a token. A token may be of any length. A token without
 // quotes, as nearly every one is, is copied once, straight from the text: default options may
 // be tens of thousands.
 void ArgList::addFromText(const char* text) {
     std::string quoted;
     for (const char* p = text;;) {
-        while (isWhitespace(*p)) {
+        while (kindAt(p) == separator) {
             ++p;
         }
         if (*p == '\0') {
             return;
         }
         const char* start = p;
-        while (*p != '\0' && *p != '"' && !isWhitespace(*p)) {
+        while (kindAt(p) == tokenByte) {
             ++p;
         }
         if (*p != '"') {
@@ -128,7 +152,7 @@ void ArgList::addFromText(const char* text) {
             continue;
         }
         quoted.assign(start, p);
-        for (bool inQuotes = false; *p != '\0' && (inQuotes || !isWhitespace(*p)); ++p) {
+        for (bool inQuotes = false; *p != '\0' && (inQuotes || kindAt(p) != separator); ++p) {
             if (*p == '"') {
                 inQuotes = !inQuotes;
             } else {

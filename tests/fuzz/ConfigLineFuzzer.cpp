@@ -57,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         std::string value = expectedValue(line, key);
         FUZZ_CHECK(value == cursor && value == std::string(cursor, end));
-        FUZZ_CHECK(config::removeQuoteEscapes(
-                       std::string_view(cursor, static_cast<std::size_t>(end - cursor))) ==
+        FUZZ_CHECK(std::string(cursor, config::removeQuoteEscapes(cursor, end)) ==
                    expectedUnescaped(value));
         break;
     }

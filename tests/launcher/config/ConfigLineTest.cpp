@@ -70,7 +70,9 @@ TEST(RemoveQuoteEscapes, DropsOnlyBackslashesBeforeQuotes) {
     };
     for (const EscapeRow& row : rows) {
         SCOPED_TRACE(row.value);
-        EXPECT_EQ(config::removeQuoteEscapes(row.value), row.result);
+        std::string value = row.value;
+        char* end = config::removeQuoteEscapes(&value[0], &value[0] + value.size());
+        EXPECT_EQ(std::string(&value[0], end), row.result);
     }
 }
 

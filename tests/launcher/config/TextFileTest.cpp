@@ -16,9 +16,11 @@ namespace {
 
 class TextFileTest : public ::testing::Test {
 protected:
-    config::TextFileResult read(const std::string& path) {
-        return config::readTextFile(
-            path.c_str(), [this](config::TextLine& line) { lines.emplace_back(line.view()); });
+    config::TextFileResult read(const std::string& path,
+                                config::FileBlocks blocks = config::FileBlocks::whole) {
+        return config::readTextFile(path.c_str(), blocks, [this](config::TextLine& line) {
+            lines.emplace_back(line.view());
+        });
     }
 
     ScopedTempDir directory;
@@ -34,15 +36,33 @@ TEST_F(TextFileTest, GivesTheTextLinesOfTheFile) {
                                   "kept\n"
                                   "last";
     std::string path = directory.write("text.conf", std::string(content, sizeof content - 1));
-    ASSERT_EQ(read(path), config::TextFileResult::read);
+    for (config::FileBlocks blocks : {config::FileBlocks::whole, config::FileBlocks::fixed}) {
+        SCOPED_TRACE(static_cast<int>(blocks));
+        lines.clear();
+        trace.clear();
+        ASSERT_EQ(read(path, blocks), config::TextFileResult::read);
 
-    // Only the first line is the start of the file, where a byte-order mark belongs.
-    EXPECT_EQ(lines, (std::vector<std::string>{"first",
-                                               "\xEF\xBB\xBF"
-                                               "kept",
-                                               "last"}));
-    EXPECT_EQ(trace.lines(), std::vector<std::string>{"Skipping line 2 of \"" + path +
-                                                      "\": it holds a NUL byte."});
+        // Only the first line is the start of the file, where a byte-order mark belongs.
+        EXPECT_EQ(lines, (std::vector<std::string>{"first",
+                                                   "\xEF\xBB\xBF"
+                                                   "kept",
+                                                   "last"}));
+        EXPECT_EQ(trace.lines(), std::vector<std::string>{"Skipping line 2 of \"" + path +
+                                                          "\": it holds a NUL byte."});
+    }
+}
+
+// Whole or a fixed block at a time, a line longer than the fixed block comes back as one line.
+TEST_F(TextFileTest, ReadsALongLineWholeInEitherWay) {
+    const std::string value =
+        "default_options=" + std::string(3 * config::lineReaderBlockBytes, 'o');
+    std::string path = directory.write("long.conf", value + "\nnext\n");
+    for (config::FileBlocks blocks : {config::FileBlocks::whole, config::FileBlocks::fixed}) {
+        SCOPED_TRACE(static_cast<int>(blocks));
+        lines.clear();
+        ASSERT_EQ(read(path, blocks), config::TextFileResult::read);
+        EXPECT_EQ(lines, (std::vector<std::string>{value, "next"}));
+    }
 }
 
 // Before the first line: the file's bytes and its LF bytes plus one.
@@ -54,7 +74,8 @@ TEST_F(TextFileTest, TellsTheSizeOfTheFileBeforeItsLines) {
     const auto expect = [&](std::size_t bytes, std::size_t lineCount) {
         told.insert(told.end(), {bytes, lineCount});
     };
-    ASSERT_EQ(config::readTextFile(path.c_str(), take, expect), config::TextFileResult::read);
+    ASSERT_EQ(config::readTextFile(path.c_str(), config::FileBlocks::fixed, take, expect),
+              config::TextFileResult::read);
     EXPECT_EQ(told, (std::vector<std::size_t>{content.size(), 4, 0, 0, 0, 0}));
 }
 
@@ -74,9 +95,9 @@ TEST_F(TextFileTest, AReadErrorIsNoEndOfFile) {
     ASSERT_NE(descriptor, -1);
     ScopedFile file(_fdopen(descriptor, "rb"));
     ASSERT_TRUE(file.valid());
-    EXPECT_FALSE(config::readTextLines(file.get(), path.c_str(), [this](config::TextLine& line) {
-        lines.emplace_back(line.view());
-    }));
+    EXPECT_FALSE(
+        config::readTextLines(file.get(), path.c_str(), config::FileBlocks::whole,
+                              [this](config::TextLine& line) { lines.emplace_back(line.view()); }));
     EXPECT_TRUE(lines.empty());
 }
 

@@ -1,0 +1,48 @@
+#include "support/ByteSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Every position of the byte looked for within and across machine words, every length of the
+// tail behind the last whole word, and bytes that differ from the wanted ones only in their high
+// bit or by a borrow.
+TEST(FindFirstOf, FindsTheFirstOfTheBytesAtAnyPosition) {
+    const std::string filler = "\x80\x8a\x0b\xff\x09\x01\x7f\x8d\x0c";
+    for (std::size_t size = 0; size <= 40; ++size) {
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i) {
+            text += filler[i % filler.size()];
+        }
+        const char* begin = text.data();
+        const char* end = begin + text.size();
+        SCOPED_TRACE(size);
+        EXPECT_EQ(findFirstOf(begin, end, '\n', '\r', '\0'), end);
+        for (std::size_t at = 0; at < size; ++at) {
+            SCOPED_TRACE(at);
+            for (char wanted : {'\n', '\r', '\0'}) {
+                std::string marked = text;
+                marked[at] = wanted;
+                if (at + 1 < size) {
+                    // A later match must not hide the first one.
+                    marked[at + 1] = '\n';
+                }
+                const char* markedBegin = marked.data();
+                EXPECT_EQ(findFirstOf(markedBegin, markedBegin + size, '\n', '\r', '\0'),
+                          markedBegin + at);
+            }
+        }
+    }
+}
+
+TEST(FindFirstOf, LooksOnlyWithinTheRange) {
+    const std::string text = "abc\"def\"";
+    const char* begin = text.data();
+    EXPECT_EQ(findFirstOf(begin, begin + 3, '"'), begin + 3);
+    EXPECT_EQ(findFirstOf(begin + 4, begin + text.size(), '"'), begin + 7);
+    EXPECT_EQ(findFirstOf(begin, begin, '"'), begin);
+}
+
+} // namespace
