@@ -164,8 +164,9 @@ void QvLauncher::fillArguments(ArgList& args, int argc, char** argv, std::uint32
     if (!userDirOnCommandLine) {
         addPair(args, "--cachedir", cacheDir);
     }
+    // Handed over too: split where it lies, a megabyte of options is not copied again.
     if (!defaultOptions.empty()) {
-        args.addFromText(defaultOptions.c_str());
+        args.addFromText(std::move(defaultOptions));
     }
     for (int i = 0; i < argc; ++i) {
         args.add(argv[i]);
@@ -204,6 +205,7 @@ void QvLauncher::releaseTexts() {
         release(*text);
     }
     release(shellFolders);
+    configFileRoom.release();
 }
 
 bool QvLauncher::locateInstallation() {
@@ -283,7 +285,7 @@ void QvLauncher::addExtraClusters() {
 bool QvLauncher::parseConfigFile(const char* path) {
     config::ConfigKeys keys = {userDirKey(), cacheDirKey(), optionsKey(), extraClustersKey(),
                                jdkHomeKey()};
-    return config::parseConfigFile(path, keys,
+    return config::parseConfigFile(path, keys, configFileRoom,
                                    [this](config::ConfigSetting setting, char* value, char* end) {
                                        applyConfigSetting(setting, value, end);
                                    });

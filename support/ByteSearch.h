@@ -25,29 +25,46 @@ inline Word wordAt(const char* at) {
     return word;
 }
 
-template <typename... Bytes> bool holdsAny(Word word, Bytes... bytes) {
-    return ((zeroByteIn(word ^ (lowBytes * static_cast<unsigned char>(bytes))) != 0) || ...);
+// Not zero exactly when some byte of word is below limit, for a limit of at most 0x80: one test
+// for all the control bytes up to a value, where a test for each would cost as much again.
+constexpr Word byteBelowIn(Word word, unsigned char limit) {
+    return (word - lowBytes * limit) & ~word & highBits;
+}
+
+template <typename... Bytes> bool holdsAny(Word word, unsigned char limit, Bytes... bytes) {
+    return byteBelowIn(word, limit) != 0 ||
+           ((zeroByteIn(word ^ (lowBytes * static_cast<unsigned char>(bytes))) != 0) || ...);
 }
 
 } // namespace byte_search
 
-// The first position in [begin, end) that holds one of bytes, or end.
+// The first position in [begin, end) whose byte is below limit (at most 0x80) or one of bytes,
+// or end.
 template <typename... Bytes>
-const char* findFirstOf(const char* begin, const char* end, Bytes... bytes) {
+const char* findFirstBelowOr(const char* begin, const char* end, unsigned char limit,
+                             Bytes... bytes) {
     using byte_search::Word;
     const char* at = begin;
     while (static_cast<std::size_t>(end - at) >= sizeof(Word) &&
-           !byte_search::holdsAny(byte_search::wordAt(at), bytes...)) {
+           !byte_search::holdsAny(byte_search::wordAt(at), limit, bytes...)) {
         at += sizeof(Word);
     }
     for (; at != end; ++at) {
-        if (((*at == bytes) || ...)) {
+        if (static_cast<unsigned char>(*at) < limit || ((*at == bytes) || ...)) {
             return at;
         }
     }
     return end;
 }
 
-template <typename... Bytes> char* findFirstOf(char* begin, char* end, Bytes... bytes) {
-    return const_cast<char*>(findFirstOf(static_cast<const char*>(begin), end, bytes...));
+template <typename... Bytes>
+char* findFirstBelowOr(char* begin, char* end, unsigned char limit, Bytes... bytes) {
+    return const_cast<char*>(
+        findFirstBelowOr(static_cast<const char*>(begin), end, limit, bytes...));
+}
+
+// The first position in [begin, end) that holds one of bytes, or end.
+template <typename Text, typename... Bytes>
+Text* findFirstOf(Text* begin, Text* end, Bytes... bytes) {
+    return findFirstBelowOr(begin, end, 0, bytes...);
 }

@@ -67,6 +67,13 @@ struct FileStreamTraits {
     static void close(Handle handle) { std::fclose(handle); }
 };
 
+// Address space of the process's own, from VirtualAlloc.
+struct VirtualMemoryTraits {
+    using Handle = void*;
+    static Handle invalid() { return nullptr; }
+    static void close(Handle handle) { VirtualFree(handle, 0, MEM_RELEASE); }
+};
+
 using ScopedFindHandle = ScopedHandle<FindHandleTraits>;
 using ScopedModule = ScopedHandle<ModuleTraits>;
 using ScopedRegistryKey = ScopedHandle<RegistryKeyTraits>;
@@ -74,6 +81,7 @@ using ScopedKernelHandle = ScopedHandle<KernelHandleTraits>;
 using ScopedFileHandle = ScopedHandle<FileHandleTraits>;
 using ScopedFile = ScopedHandle<FileStreamTraits>;
 using ScopedSnapshot = ScopedHandle<FileHandleTraits>;
+using ScopedVirtualMemory = ScopedHandle<VirtualMemoryTraits>;
 
 // GetProcAddress gives a generic function pointer; this is the one place it becomes a typed one.
 template <typename Function> Function procAddress(HMODULE module, const char* name) {

@@ -154,7 +154,7 @@ bool readClusterFile(const std::string& path, const std::string& baseDir,
             resolver.add(entry, clusters);
         }
     };
-    TextFileResult result = readTextFile(path.c_str(), FileBlocks::fixed, take, expect);
+    TextFileResult result = readTextFile(path.c_str(), take, expect);
     if (result == TextFileResult::cannotOpen) {
         reportFailure(SystemText::appended, Dialog::shown, "Cannot open file \"%s\" for reading.",
                       path.c_str());

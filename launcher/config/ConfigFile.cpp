@@ -37,9 +37,10 @@ ConfigSetting matchConfigLine(char*& cursor, char*& end, const ConfigKeys& keys)
     return ConfigSetting::none;
 }
 
-bool parseConfigFile(const char* path, const ConfigKeys& keys, const ConfigSettingHandler& apply) {
+bool parseConfigFile(const char* path, const ConfigKeys& keys, WholeFileRoom& room,
+                     const ConfigSettingHandler& apply) {
     traceMessage("parseConfigFile(%s)", path);
-    TextFileResult result = readTextFile(path, FileBlocks::whole, [&](TextLine& line) {
+    TextFileResult result = readTextFile(path, room, [&](TextLine& line) {
         char* cursor = line.text;
         char* end = line.text + line.size;
         ConfigSetting setting = matchConfigLine(cursor, end, keys);

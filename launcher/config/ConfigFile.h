@@ -6,6 +6,8 @@
 
 namespace config {
 
+class WholeFileRoom;
+
 // When the text from cursor to end begins with key, cuts the value out in place (the quote rules
 // of cutOptionValue), moves cursor and end to it, traces the find and returns true.
 bool matchOption(char*& cursor, char*& end, const char* key);
@@ -30,8 +32,10 @@ ConfigSetting matchConfigLine(char*& cursor, char*& end, const ConfigKeys& keys)
 // handler may change it in place.
 using ConfigSettingHandler = std::function<void(ConfigSetting setting, char* value, char* end)>;
 
-// Hands each setting of the file at path to apply, in file order. False when the file cannot be
-// opened. Failures go to the trace only: no configuration file is required.
-bool parseConfigFile(const char* path, const ConfigKeys& keys, const ConfigSettingHandler& apply);
+// Hands each setting of the file at path, read whole into room, to apply, in file order. False
+// when the file cannot be opened. Failures go to the trace only: no configuration file is
+// required.
+bool parseConfigFile(const char* path, const ConfigKeys& keys, WholeFileRoom& room,
+                     const ConfigSettingHandler& apply);
 
 } // namespace config

@@ -7,18 +7,22 @@
 namespace config {
 
 LineReader::LineReader(std::FILE* source, std::size_t bytes)
-    : file(source), block(new char[bytes]), blockBytes(bytes) {}
+    : file(source), ownBlock(new char[bytes]), block(ownBlock.get()), blockBytes(bytes) {}
+
+LineReader::LineReader(std::FILE* source, char* callersBlock, std::size_t bytes)
+    : file(source), block(callersBlock), blockBytes(bytes) {}
 
 namespace {
 
-// The first line end in [begin, end), or end; seen is set when a NUL byte lies before it.
+// The first line end in [begin, end), or end; seen is set when a NUL byte lies before it. The
+// search stops at every control byte up to CR, a tab among them, and goes on past the others.
 char* findLineEnd(char* begin, char* end, bool& seen) {
     for (char* at = begin;; ++at) {
-        at = findFirstOf(at, end, '\n', '\r', '\0');
-        if (at == end || *at != '\0') {
+        at = findFirstBelowOr(at, end, '\r' + 1);
+        if (at == end || *at == '\n' || *at == '\r') {
             return at;
         }
-        seen = true;
+        seen |= *at == '\0';
     }
 }
 
@@ -47,10 +51,10 @@ bool LineReader::next(TextLine& line) {
                 continue;
             }
         }
-        char* begin = block.get() + position;
-        char* end = block.get() + filled;
+        char* begin = block + position;
+        char* end = block + filled;
         char* found = findLineEnd(begin, end, line.holdsNul);
-        position = static_cast<std::size_t>(found - block.get());
+        position = static_cast<std::size_t>(found - block);
         if (found == end) {
             spanning.append(begin, found);
             gathering = true;
@@ -73,7 +77,7 @@ bool LineReader::next(TextLine& line) {
 
 bool LineReader::refill() {
     position = 0;
-    filled = std::fread(block.get(), 1, blockBytes, file);
+    filled = std::fread(block, 1, blockBytes, file);
     return filled > 0;
 }
 

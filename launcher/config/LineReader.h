@@ -28,6 +28,8 @@ class LineReader {
 public:
     // Reads from file, which stays open and owned by the caller, blockBytes at a time.
     explicit LineReader(std::FILE* file, std::size_t blockBytes = lineReaderBlockBytes);
+    // Reads into the caller's block of blockBytes, which outlives the reader.
+    LineReader(std::FILE* file, char* block, std::size_t blockBytes);
 
     // The next line, however long it is, without its line end: LF, CR LF or a lone CR. False
     // when no further line can be read: at the end of the file or on a read error, which the
@@ -38,9 +40,9 @@ private:
     bool refill();
 
     std::FILE* file;
-    // Left uninitialised: the file is read over it, and a configuration file's block is the
-    // size of the file.
-    std::unique_ptr<char[]> block;
+    // Left uninitialised: the file is read over it.
+    std::unique_ptr<char[]> ownBlock;
+    char* block;
     std::size_t blockBytes;
     std::size_t position = 0;
     std::size_t filled = 0;

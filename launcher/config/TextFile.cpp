@@ -51,35 +51,8 @@ Measured measureAhead(std::FILE* file, std::size_t& bytes, std::size_t& lineFeed
                                                                         : Measured::failed;
 }
 
-} // namespace
-
-bool readTextLines(std::FILE* file, const char* name, FileBlocks blocks,
-                   const TextLineHandler& take, const TextSizeHandler& expect) {
-    if (expect) {
-        std::size_t bytes = 0;
-        std::size_t lineFeeds = 0;
-        const Measured measured = measureAhead(file, bytes, lineFeeds);
-        if (measured == Measured::failed) {
-            return false;
-        }
-        if (measured == Measured::yes) {
-            expect(bytes, lineFeeds + 1);
-        }
-    }
-    std::size_t blockBytes = lineReaderBlockBytes;
-    if (blocks == FileBlocks::whole) {
-        std::size_t bytes = 0;
-        const Measured measured = measureSize(file, bytes);
-        if (measured == Measured::failed) {
-            return false;
-        }
-        if (measured == Measured::yes) {
-            // One byte more, so that the first read takes the whole file and the next finds its
-            // end.
-            blockBytes = bytes + 1;
-        }
-    }
-    LineReader lines(file, blockBytes);
+// Every line the reader gives, in file order.
+bool readLines(std::FILE* file, const char* name, LineReader& lines, const TextLineHandler& take) {
     TextLine line;
     for (unsigned number = 1; lines.next(line); ++number) {
         if (number == 1) {
@@ -94,14 +67,71 @@ bool readTextLines(std::FILE* file, const char* name, FileBlocks blocks,
     return !std::ferror(file);
 }
 
-TextFileResult readTextFile(const char* path, FileBlocks blocks, const TextLineHandler& take,
-                            const TextSizeHandler& expect) {
+template <typename... Reading> TextFileResult readFileAt(const char* path, Reading&... reading) {
     ScopedFile file(openForReading(path));
     if (!file.valid()) {
         return TextFileResult::cannotOpen;
     }
-    return readTextLines(file.get(), path, blocks, take, expect) ? TextFileResult::read
-                                                                 : TextFileResult::readError;
+    return readTextLines(file.get(), path, reading...) ? TextFileResult::read
+                                                       : TextFileResult::readError;
+}
+
+} // namespace
+
+char* WholeFileRoom::take(std::size_t bytes) {
+    if (bytes > size) {
+        memory.reset(
+            VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT | MEM_TOP_DOWN, PAGE_READWRITE));
+        size = memory.valid() ? bytes : 0;
+    }
+    return static_cast<char*>(memory.get());
+}
+
+void WholeFileRoom::release() {
+    memory.reset();
+    size = 0;
+}
+
+bool readTextLines(std::FILE* file, const char* name, const TextLineHandler& take,
+                   const TextSizeHandler& expect) {
+    if (expect) {
+        std::size_t bytes = 0;
+        std::size_t lineFeeds = 0;
+        const Measured measured = measureAhead(file, bytes, lineFeeds);
+        if (measured == Measured::failed) {
+            return false;
+        }
+        if (measured == Measured::yes) {
+            expect(bytes, lineFeeds + 1);
+        }
+    }
+    LineReader lines(file);
+    return readLines(file, name, lines, take);
+}
+
+bool readTextLines(std::FILE* file, const char* name, WholeFileRoom& room,
+                   const TextLineHandler& take) {
+    std::size_t bytes = 0;
+    const Measured measured = measureSize(file, bytes);
+    if (measured == Measured::failed) {
+        return false;
+    }
+    // One byte more, so that the first read takes the whole file and the next finds its end.
+    char* block = measured == Measured::yes ? room.take(bytes + 1) : nullptr;
+    if (!block) {
+        return readTextLines(file, name, take);
+    }
+    LineReader lines(file, block, bytes + 1);
+    return readLines(file, name, lines, take);
+}
+
+TextFileResult readTextFile(const char* path, const TextLineHandler& take,
+                            const TextSizeHandler& expect) {
+    return readFileAt(path, take, expect);
+}
+
+TextFileResult readTextFile(const char* path, WholeFileRoom& room, const TextLineHandler& take) {
+    return readFileAt(path, room, take);
 }
 
 } // namespace config

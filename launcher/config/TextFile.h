@@ -3,6 +3,7 @@
 #pragma once
 
 #include "launcher/config/LineReader.h"
+#include "support/ScopedHandle.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -12,12 +13,23 @@ namespace config {
 
 enum class TextFileResult { read, cannotOpen, readError };
 
-// How much of a file is taken from the disk at a time. A configuration file whole, in one block
-// of its size, so that no line of it (a value of default options may be a megabyte) is gathered
-// from pieces. The cluster file, which may hold megabytes of short lines, a fixed block at a
-// time: a block of its size, freed once read, would leave a hole in the address space below the
-// clusters value made meanwhile.
-enum class FileBlocks { whole, fixed };
+// Room for files read whole, in one block of their size: no line of a configuration file (a
+// value of default options may be a megabyte) is then gathered from pieces. The room is taken
+// from the top of the address space, so that the hole it leaves once freed is not below the
+// values made from the file, and kept from one file to the next by a caller that reads several
+// in turn: a second file is read into the pages of the first, where fresh pages would cost a
+// page fault each.
+class WholeFileRoom {
+public:
+    // At least bytes of room, the pages given before while they suffice; null when the system
+    // has none.
+    char* take(std::size_t bytes);
+    void release();
+
+private:
+    ScopedVirtualMemory memory;
+    std::size_t size = 0;
+};
 
 // The line lies in the reader's buffer, which the handler may change, until it returns.
 using TextLineHandler = std::function<void(TextLine& line)>;
@@ -26,16 +38,23 @@ using TextLineHandler = std::function<void(TextLine& line)>;
 // from the lines, never for their text.
 using TextSizeHandler = std::function<void(std::size_t bytes, std::size_t lines)>;
 
-// Hands each text line of the open stream to take, in file order and without its line end. The
-// first line loses a byte-order mark; a line that holds a NUL byte is traced (with name, the
-// file's path) and skipped. A stream that cannot tell its size (a pipe, a device) is read in
-// fixed blocks. False on a read error, after the lines read before it (none when the error comes
-// in the first pass that expect asks for, or while the stream's size is asked).
-bool readTextLines(std::FILE* file, const char* name, FileBlocks blocks,
-                   const TextLineHandler& take, const TextSizeHandler& expect = nullptr);
+// Hands each text line of the open stream to take, in file order and without its line end, read
+// a fixed block at a time (the cluster file, which may hold megabytes of short lines: the
+// clusters value is made while it is read). The first line loses a byte-order mark; a line that
+// holds a NUL byte is traced (with name, the file's path) and skipped. False on a read error,
+// after the lines read before it (none when the error comes in the first pass that expect asks
+// for).
+bool readTextLines(std::FILE* file, const char* name, const TextLineHandler& take,
+                   const TextSizeHandler& expect = nullptr);
 
-// Opens the file at path and reads it so.
-TextFileResult readTextFile(const char* path, FileBlocks blocks, const TextLineHandler& take,
+// The same, the stream read whole into room; a stream that cannot tell its size (a pipe, a
+// device), or when the system has no room, a fixed block at a time.
+bool readTextLines(std::FILE* file, const char* name, WholeFileRoom& room,
+                   const TextLineHandler& take);
+
+// Open the file at path and read it so.
+TextFileResult readTextFile(const char* path, const TextLineHandler& take,
                             const TextSizeHandler& expect = nullptr);
+TextFileResult readTextFile(const char* path, WholeFileRoom& room, const TextLineHandler& take);
 
 } // namespace config

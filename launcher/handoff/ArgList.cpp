@@ -1,5 +1,6 @@
 #include "launcher/handoff/ArgList.h"
 
+#include "support/ByteSearch.h"
 #include "support/Text.h"
 
 #include <algorithm>
@@ -55,19 +56,22 @@ void ArgList::grow() {
 // A long text made while the caller's own texts were alive lies above the room they leave once
 // released; a block made now may fit into that room. The lower of the two is kept, so that the
 // free room above stays in one piece; a text taken over with more spare room than a shared block
-// is moved in any case, so that the vector holds no more than its texts.
+// is moved in any case, so that the vector holds no more than its texts. Its arguments move with
+// it, each at the same offset.
 void ArgList::fit() {
     if (capacity != argCount + 1) {
         resize(argCount + 1);
     }
-    for (LongText& text : longTexts) {
+    for (OwnedText& text : ownedTexts) {
         std::string moved;
         moved.reserve(text.bytes.size());
         if (std::less<const char*>()(moved.data(), text.bytes.data()) ||
             text.bytes.capacity() - text.bytes.size() > lastTextBlockBytes) {
             moved.assign(text.bytes);
+            for (int i = text.first; i < text.first + text.count; ++i) {
+                args[i] = &moved[static_cast<std::size_t>(args[i] - text.bytes.data())];
+            }
             text.bytes.swap(moved);
-            args[text.argument] = &text.bytes[0];
         }
     }
 }
@@ -99,21 +103,24 @@ void ArgList::add(const char* text, std::size_t length) {
         adopt(std::string(text, length));
         return;
     }
-    if (argCount >= capacity) {
-        grow();
-    }
     char* copy = storage(length + 1);
     std::memcpy(copy, text, length);
     copy[length] = '\0';
-    args[argCount++] = copy;
+    append(copy);
 }
 
-void ArgList::adopt(std::string&& text) {
+void ArgList::append(char* text) {
     if (argCount >= capacity) {
         grow();
     }
-    longTexts.push_back({argCount, std::move(text)});
-    args[argCount++] = &longTexts.back().bytes[0];
+    args[argCount++] = text;
+}
+
+// A long text lies in the heap, not in the string, so its bytes stay where they are when the
+// string moves into the list.
+void ArgList::adopt(std::string&& text) {
+    append(&text[0]);
+    ownedTexts.push_back({argCount - 1, 1, std::move(text)});
 }
 
 void ArgList::add(const char* text) {
@@ -130,38 +137,53 @@ void ArgList::add(std::string&& text) {
     adopt(std::move(text));
 }
 
-// No escape character: a double quote only
-// toggles grouping and is never part of a token. A token may be of any length. A token without
-// quotes, as nearly every one is, is copied once, straight from the text: default options may
-// be tens of thousands.
-void ArgList::addFromText(const char* text) {
-    std::string quoted;
-    for (const char* p = text;;) {
+// No escape character: a double quote only toggles grouping and is never part of a token. A
+// token may be of any length. Each token is written over its own place in the text, without its
+// quotes and with a NUL after it, where its separator or a quote stood; then a short text's
+// tokens are copied into the shared blocks, a long text's stay where they are.
+void ArgList::addFromText(std::string text) {
+    const bool keep = text.size() >= sharedTextLimit;
+    const int first = argCount;
+    char* const textEnd = &text[0] + text.size();
+    for (char* p = &text[0];;) {
         while (kindAt(p) == separator) {
             ++p;
         }
-        if (*p == '\0') {
-            return;
+        if (kindAt(p) == terminator) {
+            break;
         }
-        const char* start = p;
-        while (kindAt(p) == tokenByte) {
-            ++p;
-        }
-        if (*p != '"') {
-            add(start, static_cast<std::size_t>(p - start));
-            continue;
-        }
-        quoted.assign(start, p);
-        for (bool inQuotes = false; *p != '\0' && (inQuotes || kindAt(p) != separator); ++p) {
+        char* token = p;
+        // Past the plain bytes a word at a time: a separator, a NUL and the other control bytes
+        // are all below '!', and a quote is the one other byte that changes the token.
+        p = findFirstBelowOr(p, textEnd, '!', '"');
+        char* end = p;
+        bool quoted = false;
+        for (bool inQuotes = false;
+             kindAt(p) == tokenByte || kindAt(p) == quote || (inQuotes && kindAt(p) == separator);
+             ++p) {
             if (*p == '"') {
                 inQuotes = !inQuotes;
+                quoted = true;
             } else {
-                quoted += *p;
+                *end++ = *p;
             }
         }
+        const bool last = kindAt(p) == terminator;
         // A pair of quotes alone is an empty token, except at the very end of the text.
-        if (*p != '\0' || !quoted.empty()) {
-            add(quoted.data(), quoted.size());
+        if (end != token || (quoted && !last)) {
+            *end = '\0';
+            if (keep) {
+                append(token);
+            } else {
+                add(token, static_cast<std::size_t>(end - token));
+            }
         }
+        if (last) {
+            break;
+        }
+        ++p;
+    }
+    if (keep) {
+        ownedTexts.push_back({first, argCount - first, std::move(text)});
     }
 }

@@ -18,9 +18,10 @@ public:
     // Adds text as a C string, as add(text.c_str()) would for the platform; a long text is taken
     // over rather than copied, so that a clusters value of megabytes is not written again.
     void add(std::string&& text);
-    // Splits text at space, tab, CR and LF, with double quotes grouping (and dropped), and adds
-    // each token.
-    void addFromText(const char* text);
+    // Splits text, up to a NUL byte if it holds one, at space, tab, CR and LF, with double
+    // quotes grouping (and dropped), and adds each token. A long text is split where it lies and
+    // kept, so that tens of thousands of default options are not copied a second time.
+    void addFromText(std::string text);
 
     // Leaves the array with one null slot after the last argument and no other spare one, and
     // each long text in a block made now: called just before the hand-off, once the caller has
@@ -37,14 +38,18 @@ private:
     void grow();
     void resize(int slotCount);
     void add(const char* text, std::size_t length);
+    void append(char* text);
     void adopt(std::string&& text);
     char* storage(std::size_t size);
 
     int argCount;
     int capacity;
     char** args;
-    struct LongText {
-        int argument;
+    // A text of the list's own: one long argument, or the tokens of a long text split in place,
+    // the arguments from first on.
+    struct OwnedText {
+        int first;
+        int count;
         std::string bytes;
     };
 
@@ -52,7 +57,7 @@ private:
     // tens of thousands of default options would otherwise leave as many blocks and their
     // overhead in the process the platform runs in. A long text has a block of its own.
     std::vector<std::unique_ptr<char[]>> textBlocks;
-    std::vector<LongText> longTexts;
+    std::vector<OwnedText> ownedTexts;
     std::size_t textBlockBytes = 0;
     char* spare = nullptr;
     std::size_t spareBytes = 0;

@@ -42,14 +42,19 @@ std::vector<std::string> expectedTokens(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text = textOf(data, size);
-    ArgList args(0);
-    args.addFromText(text.c_str());
     std::vector<std::string> expected = expectedTokens(text);
-    FUZZ_CHECK(args.count() == static_cast<int>(expected.size()));
-    FUZZ_CHECK(args.slots() >= args.count());
-    for (int i = 0; i < args.count(); ++i) {
-        FUZZ_CHECK(args.data()[i] == expected[i]);
-        FUZZ_CHECK(std::strchr(args.data()[i], '"') == nullptr);
+    // As given, and behind a kilobyte of separators, which changes no token but has a text of
+    // any length split where it lies; fit() then moves the tokens with their text.
+    for (const std::string& form : {text, std::string(1024, ' ') + text}) {
+        ArgList args(0);
+        args.addFromText(form);
+        args.fit();
+        FUZZ_CHECK(args.count() == static_cast<int>(expected.size()));
+        FUZZ_CHECK(args.slots() >= args.count());
+        for (int i = 0; i < args.count(); ++i) {
+            FUZZ_CHECK(args.data()[i] == expected[i]);
+            FUZZ_CHECK(std::strchr(args.data()[i], '"') == nullptr);
+        }
     }
     return 0;
 }

@@ -37,6 +37,40 @@ TEST(FindFirstOf, FindsTheFirstOfTheBytesAtAnyPosition) {
     }
 }
 
+// Bytes at the limit and above it, the high ones among them, are passed over; any byte below it
+// and the extra byte are found wherever they stand.
+TEST(FindFirstBelowOr, FindsAByteBelowTheLimitOrTheExtraOne) {
+    struct Row {
+        unsigned char limit;
+        std::string filler;
+        std::string found;
+    } rows[] = {
+        {'\r' + 1,
+         std::string("\x0e\x20\x7f\x80\xff"
+                     "a",
+                     6),
+         std::string("\0\t\n\r\"", 5)},
+        {'!', std::string("!\x7f\x80\xa0\xffz", 6), std::string("\0\x01 \x20\"", 5)},
+    };
+    for (const Row& row : rows) {
+        for (std::size_t size = 1; size <= 24; ++size) {
+            for (std::size_t at = 0; at < size; ++at) {
+                for (char wanted : row.found) {
+                    std::string text;
+                    for (std::size_t i = 0; i < size; ++i) {
+                        text += row.filler[i % row.filler.size()];
+                    }
+                    text[at] = wanted;
+                    SCOPED_TRACE(testing::Message() << int(row.limit) << " " << size << " " << at
+                                                    << " " << int(wanted));
+                    const char* begin = text.data();
+                    EXPECT_EQ(findFirstBelowOr(begin, begin + size, row.limit, '"'), begin + at);
+                }
+            }
+        }
+    }
+}
+
 TEST(FindFirstOf, LooksOnlyWithinTheRange) {
     const std::string text = "abc\"def\"";
     const char* begin = text.data();

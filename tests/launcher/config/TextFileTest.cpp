@@ -16,12 +16,14 @@ namespace {
 
 class TextFileTest : public ::testing::Test {
 protected:
-    config::TextFileResult read(const std::string& path,
-                                config::FileBlocks blocks = config::FileBlocks::whole) {
-        return config::readTextFile(path.c_str(), blocks, [this](config::TextLine& line) {
-            lines.emplace_back(line.view());
-        });
+    // Whole into the fixture's room, or a fixed block at a time.
+    config::TextFileResult read(const std::string& path, bool whole = true) {
+        const auto take = [this](config::TextLine& line) { lines.emplace_back(line.view()); };
+        return whole ? config::readTextFile(path.c_str(), room, take)
+                     : config::readTextFile(path.c_str(), take);
     }
+
+    config::WholeFileRoom room;
 
     ScopedTempDir directory;
     TraceCapture trace{directory};
@@ -36,11 +38,11 @@ TEST_F(TextFileTest, GivesTheTextLinesOfTheFile) {
                                   "kept\n"
                                   "last";
     std::string path = directory.write("text.conf", std::string(content, sizeof content - 1));
-    for (config::FileBlocks blocks : {config::FileBlocks::whole, config::FileBlocks::fixed}) {
-        SCOPED_TRACE(static_cast<int>(blocks));
+    for (bool whole : {true, false}) {
+        SCOPED_TRACE(whole);
         lines.clear();
         trace.clear();
-        ASSERT_EQ(read(path, blocks), config::TextFileResult::read);
+        ASSERT_EQ(read(path, whole), config::TextFileResult::read);
 
         // Only the first line is the start of the file, where a byte-order mark belongs.
         EXPECT_EQ(lines, (std::vector<std::string>{"first",
@@ -57,12 +59,30 @@ TEST_F(TextFileTest, ReadsALongLineWholeInEitherWay) {
     const std::string value =
         "default_options=" + std::string(3 * config::lineReaderBlockBytes, 'o');
     std::string path = directory.write("long.conf", value + "\nnext\n");
-    for (config::FileBlocks blocks : {config::FileBlocks::whole, config::FileBlocks::fixed}) {
-        SCOPED_TRACE(static_cast<int>(blocks));
+    for (bool whole : {true, false}) {
+        SCOPED_TRACE(whole);
         lines.clear();
-        ASSERT_EQ(read(path, blocks), config::TextFileResult::read);
+        ASSERT_EQ(read(path, whole), config::TextFileResult::read);
         EXPECT_EQ(lines, (std::vector<std::string>{value, "next"}));
     }
+}
+
+// A second file that fits is read into the pages of the first; a larger one gets room of its
+// size.
+TEST_F(TextFileTest, ReadsTheNextFileIntoTheSameRoom) {
+    const std::string first = directory.write("first.conf", std::string(100000, 'a') + "\n");
+    const std::string second = directory.write("second.conf", "b\n");
+    const std::string third = directory.write("third.conf", std::string(300000, 'c'));
+    ASSERT_EQ(read(first), config::TextFileResult::read);
+    char* pages = room.take(1);
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(read(second), config::TextFileResult::read);
+    EXPECT_EQ(room.take(1), pages);
+    ASSERT_EQ(read(third), config::TextFileResult::read);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{std::string(100000, 'a'), "b", std::string(300000, 'c')}));
+    room.release();
+    EXPECT_EQ(room.take(0), nullptr);
 }
 
 // Before the first line: the file's bytes and its LF bytes plus one.
@@ -74,8 +94,7 @@ TEST_F(TextFileTest, TellsTheSizeOfTheFileBeforeItsLines) {
     const auto expect = [&](std::size_t bytes, std::size_t lineCount) {
         told.insert(told.end(), {bytes, lineCount});
     };
-    ASSERT_EQ(config::readTextFile(path.c_str(), config::FileBlocks::fixed, take, expect),
-              config::TextFileResult::read);
+    ASSERT_EQ(config::readTextFile(path.c_str(), take, expect), config::TextFileResult::read);
     EXPECT_EQ(told, (std::vector<std::size_t>{content.size(), 4, 0, 0, 0, 0}));
 }
 
@@ -96,7 +115,7 @@ TEST_F(TextFileTest, AReadErrorIsNoEndOfFile) {
     ScopedFile file(_fdopen(descriptor, "rb"));
     ASSERT_TRUE(file.valid());
     EXPECT_FALSE(
-        config::readTextLines(file.get(), path.c_str(), config::FileBlocks::whole,
+        config::readTextLines(file.get(), path.c_str(), room,
                               [this](config::TextLine& line) { lines.emplace_back(line.view()); }));
     EXPECT_TRUE(lines.empty());
 }

@@ -7,10 +7,15 @@
 
 namespace {
 
-std::vector<std::string> tokens(const char* text) {
+std::vector<std::string> tokens(const std::string& text) {
     ArgList list(0);
     list.addFromText(text);
     return std::vector<std::string>(list.data(), list.data() + list.count());
+}
+
+// Leading separators change no token but make the text long enough to be split where it lies.
+std::string longVersion(const char* text) {
+    return std::string(2000, ' ') + text;
 }
 
 } // namespace
@@ -39,13 +44,31 @@ TEST(ArgListTokenizer, SplitsByTheRulesOfQuotesAndSeparators) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(tokens(row.text), row.expected);
+        EXPECT_EQ(tokens(longVersion(row.text)), row.expected);
     }
+}
+
+// Split where it lies, a long text's tokens move with it when fit() gives it a block of its size.
+TEST(ArgListTokenizer, KeepsTheTokensOfALongTextThroughFit) {
+    std::string text = longVersion("-J-Xmx1g \"-Dtitle=My App\" \"\" last");
+    text.reserve(64 * 1024);
+    const char* bytes = text.data();
+    ArgList list(1);
+    list.add("first");
+    list.addFromText(std::move(text));
+    const std::vector<std::string> expected = {"first", "-J-Xmx1g", "-Dtitle=My App", "", "last"};
+    EXPECT_EQ(std::vector<std::string>(list.data(), list.data() + list.count()), expected);
+    EXPECT_GE(list.data()[1], bytes);
+    EXPECT_LT(list.data()[1], bytes + 64 * 1024);
+
+    list.fit();
+    EXPECT_EQ(std::vector<std::string>(list.data(), list.data() + list.count()), expected);
+    EXPECT_EQ(list.data()[list.count()], nullptr);
 }
 
 TEST(ArgListTokenizer, KeepsATokenLongerThanOneKilobyteWhole) {
     std::string longToken(5000, 'x');
-    EXPECT_EQ(tokens(("a " + longToken + " b").c_str()),
-              (std::vector<std::string>{"a", longToken, "b"}));
+    EXPECT_EQ(tokens("a " + longToken + " b"), (std::vector<std::string>{"a", longToken, "b"}));
 }
 
 TEST(ArgList, GrowsByHalfPlusOneAndKeepsItsArguments) {
