@@ -31,6 +31,11 @@ constexpr Word byteBelowIn(Word word, unsigned char limit) {
     return (word - lowBytes * limit) & ~word & highBits;
 }
 
+// 0x80 in exactly the zero bytes of word, 0 in the others: no borrow crosses a byte.
+constexpr Word zeroBytesOf(Word word) {
+    return ~(((word & ~highBits) + ~highBits) | word | ~highBits);
+}
+
 template <typename... Bytes> bool holdsAny(Word word, unsigned char limit, Bytes... bytes) {
     return byteBelowIn(word, limit) != 0 ||
            ((zeroByteIn(word ^ (lowBytes * static_cast<unsigned char>(bytes))) != 0) || ...);
@@ -61,6 +66,22 @@ template <typename... Bytes>
 char* findFirstBelowOr(char* begin, char* end, unsigned char limit, Bytes... bytes) {
     return const_cast<char*>(
         findFirstBelowOr(static_cast<const char*>(begin), end, limit, bytes...));
+}
+
+// The bytes of [begin, end) that are c.
+inline std::size_t countOf(const char* begin, const char* end, char c) {
+    using namespace byte_search;
+    const Word pattern = lowBytes * static_cast<unsigned char>(c);
+    std::size_t count = 0;
+    const char* at = begin;
+    for (; static_cast<std::size_t>(end - at) >= sizeof(Word); at += sizeof(Word)) {
+        // One per matching byte, summed into the top byte: at most eight, so nothing carries.
+        count += ((zeroBytesOf(wordAt(at) ^ pattern) >> 7) * lowBytes) >> (8 * (sizeof(Word) - 1));
+    }
+    for (; at != end; ++at) {
+        count += *at == c;
+    }
+    return count;
 }
 
 // The first position in [begin, end) that holds one of bytes, or end.

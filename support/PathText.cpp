@@ -1,8 +1,6 @@
 #include "support/PathText.h"
 
-#include <algorithm>
 #include <array>
-#include <iterator>
 
 namespace {
 
@@ -82,15 +80,28 @@ constexpr std::array<bool, 256> plainCharacters() {
 // thousands of entries.
 constexpr std::array<bool, 256> isPlainCharacter = plainCharacters();
 
+constexpr unsigned long threeLetters(const char* text) {
+    return static_cast<unsigned char>(text[0]) << 16 | static_cast<unsigned char>(text[1]) << 8 |
+           static_cast<unsigned char>(text[2]);
+}
+
+// The three letters compared as one number: every component of every entry is asked.
 bool beginsLikeDevice(const char* begin, const char* end) {
-    static const char* const devices[] = {"con", "prn", "aux", "nul", "com", "lpt"};
     if (end - begin < 3) {
         return false;
     }
     const char start[] = {lowerCase(begin[0]), lowerCase(begin[1]), lowerCase(begin[2])};
-    return std::any_of(std::begin(devices), std::end(devices), [&](const char* device) {
-        return std::equal(std::begin(start), std::end(start), device);
-    });
+    switch (threeLetters(start)) {
+    case threeLetters("con"):
+    case threeLetters("prn"):
+    case threeLetters("aux"):
+    case threeLetters("nul"):
+    case threeLetters("com"):
+    case threeLetters("lpt"):
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The characters are checked already; what is left is where a blank or dot stands.

@@ -1,5 +1,6 @@
 #include "launcher/config/TextFile.h"
 
+#include "support/ByteSearch.h"
 #include "support/Diagnostics.h"
 #include "support/ScopedHandle.h"
 
@@ -45,7 +46,7 @@ Measured measureAhead(std::FILE* file, std::size_t& bytes, std::size_t& lineFeed
     char chunk[lineReaderBlockBytes];
     for (std::size_t count; (count = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
         bytes += count;
-        lineFeeds += static_cast<std::size_t>(std::count(chunk, chunk + count, '\n'));
+        lineFeeds += countOf(chunk, chunk + count, '\n');
     }
     return !std::ferror(file) && std::fseek(file, start, SEEK_SET) == 0 ? Measured::yes
                                                                         : Measured::failed;

@@ -71,6 +71,34 @@ TEST(FindFirstBelowOr, FindsAByteBelowTheLimitOrTheExtraOne) {
     }
 }
 
+// Matches side by side, a whole word of them, and neighbours that differ by one or in the high
+// bit only.
+TEST(CountOf, CountsEveryMatchingByte) {
+    const struct {
+        std::string text;
+        std::size_t lineFeeds;
+    } rows[] = {
+        {"", 0},
+        {"\n", 1},
+        {"\n\n\n\n\n\n\n\n\n\n\n", 11},
+        {"a\nb\nc\n\t\x0b\x8a\x0a", 4},
+        {std::string(37, 'x') + "\n" + std::string(5, '\n'), 6},
+        {std::string(16, '\x8a') + std::string(16, '\x09'), 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const char* begin = row.text.data();
+        for (std::size_t skip = 0; skip <= row.text.size() && skip < 8; ++skip) {
+            std::size_t expected = 0;
+            for (std::size_t i = skip; i < row.text.size(); ++i) {
+                expected += row.text[i] == '\n';
+            }
+            EXPECT_EQ(countOf(begin + skip, begin + row.text.size(), '\n'), expected);
+        }
+        EXPECT_EQ(countOf(begin, begin + row.text.size(), '\n'), row.lineFeeds);
+    }
+}
+
 TEST(FindFirstOf, LooksOnlyWithinTheRange) {
     const std::string text = "abc\"def\"";
     const char* begin = text.data();
