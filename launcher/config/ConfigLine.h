@@ -1,8 +1,6 @@
 // The text rules of configuration-file lines. No Windows dependency.
 #pragma once
 
-#include <string>
-
 namespace config {
 
 // The position just after prefix when text begins with it (case-sensitive), otherwise null.
