@@ -13,20 +13,16 @@ using Word = std::uintptr_t;
 constexpr Word lowBytes = ~Word{0} / 0xFF;
 constexpr Word highBits = lowBytes * 0x80;
 
-// Not zero exactly when some byte of word is zero: a borrow can mark a byte above a zero byte
-// too, but never one in a word without any.
-constexpr Word zeroByteIn(Word word) {
-    return (word - lowBytes) & ~word & highBits;
-}
-
 inline Word wordAt(const char* at) {
     Word word;
     std::memcpy(&word, at, sizeof word);
     return word;
 }
 
-// Not zero exactly when some byte of word is below limit, for a limit of at most 0x80: one test
-// for all the control bytes up to a value, where a test for each would cost as much again.
+// Not zero exactly when some byte of word is below limit, for a limit of at most 0x80 (a byte is
+// zero when it is below one): a borrow can mark a byte above a marked one too, but never one in
+// a word without any. One test for all the control bytes up to a value, where a test for each
+// would cost as much again.
 constexpr Word byteBelowIn(Word word, unsigned char limit) {
     return (word - lowBytes * limit) & ~word & highBits;
 }
@@ -38,7 +34,7 @@ constexpr Word zeroBytesOf(Word word) {
 
 template <typename... Bytes> bool holdsAny(Word word, unsigned char limit, Bytes... bytes) {
     return byteBelowIn(word, limit) != 0 ||
-           ((zeroByteIn(word ^ (lowBytes * static_cast<unsigned char>(bytes))) != 0) || ...);
+           ((byteBelowIn(word ^ (lowBytes * static_cast<unsigned char>(bytes)), 1) != 0) || ...);
 }
 
 } // namespace byte_search

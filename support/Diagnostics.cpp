@@ -199,7 +199,12 @@ bool traceEnabled() {
     return !tracePath.empty();
 }
 
+// Asked here, before the message's buffer is made: a launch traces every cluster entry twice,
+// and a hundred thousand calls that each probed the 4 KB buffer's stack cost a millisecond.
 void traceMessage(const char* format, ...) {
+    if (!traceEnabled()) {
+        return;
+    }
     va_list arguments;
     va_start(arguments, format);
     emitMessage(std::nullopt, false, format, arguments);

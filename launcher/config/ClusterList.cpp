@@ -30,18 +30,14 @@ public:
     // Resolves path and appends it to clusters; a path that cannot be made absolute is traced
     // and passed over.
     void add(std::string_view path, std::string& clusters) {
-        if (tracing) {
-            traceMessage("addCluster: %.*s", static_cast<int>(path.size()), path.data());
-        }
+        traceMessage("addCluster: %.*s", static_cast<int>(path.size()), path.data());
         const std::size_t before = clusters.size();
         if (!clusters.empty()) {
             clusters += ';';
         }
         const std::size_t start = clusters.size();
         if (appendPlain(path, clusters) || appendResolved(std::string(path), clusters)) {
-            if (tracing) {
-                traceMessage("Adding cluster %s", clusters.c_str() + start);
-            }
+            traceMessage("Adding cluster %s", clusters.c_str() + start);
             return;
         }
         clusters.resize(before);
@@ -118,9 +114,6 @@ private:
     }
 
     const std::string& baseDir;
-    // Asked once a list rather than at each entry's two trace lines: a list may hold a hundred
-    // thousand entries.
-    const bool tracing = traceEnabled();
     std::optional<CurrentDirectoryGuard> inBase;
     // One buffer for all the entries of the list.
     std::string absolute;

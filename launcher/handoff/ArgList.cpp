@@ -12,7 +12,7 @@
 
 namespace {
 
-enum ByteKind : unsigned char { tokenByte, separator, quote, terminator };
+enum ByteKind : unsigned char { tokenByte, separator, terminator };
 
 constexpr std::array<ByteKind, 256> byteKinds() {
     std::array<ByteKind, 256> kinds{};
@@ -21,7 +21,6 @@ constexpr std::array<ByteKind, 256> byteKinds() {
             kinds[c] = separator;
         }
     }
-    kinds['"'] = quote;
     kinds['\0'] = terminator;
     return kinds;
 }
@@ -158,8 +157,7 @@ void ArgList::addFromText(std::string text) {
         p = findFirstBelowOr(p, textEnd, '!', '"');
         char* end = p;
         bool quoted = false;
-        for (bool inQuotes = false;
-             kindAt(p) == tokenByte || kindAt(p) == quote || (inQuotes && kindAt(p) == separator);
+        for (bool inQuotes = false; kindAt(p) != terminator && (inQuotes || kindAt(p) != separator);
              ++p) {
             if (*p == '"') {
                 inQuotes = !inQuotes;
