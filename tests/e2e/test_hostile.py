@@ -307,7 +307,7 @@ class DirectoryTests(HostileTestCase):
         # An executable path of 260 bytes or more: Wine itself refuses to start it, its 32-bit
         # side with ERROR_INVALID_NAME, its 64-bit side with ERROR_FILE_NOT_FOUND; for the
         # console companion its 32-bit side has given either, from one run to the next.
-        error = {"x86": "123", "x86_64": "2"}[config().architecture]
+        error = {"x86": "123", "x86_64": "2", "arm64": "2"}[config().architecture]
         if (config().architecture, probe.exe.suffix) == ("x86", ".com"):
             error = "(?:123|2)"
         with self.assertRaisesRegex(HarnessError, f"CreateProcessW failed with error {error}$"):
