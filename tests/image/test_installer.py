@@ -2,8 +2,9 @@
 
 Under Wine: version 1.0 into a path with blanks and non-ASCII characters, an edited
 configuration file, a silent upgrade to 1.1 without /D, a second copy elsewhere and its
-uninstaller, the live copy's uninstaller; the per-machine installer; and the 64-bit installer
-in a 32-bit Windows, which it refuses.
+uninstaller, the live copy's uninstaller; the per-machine installer; the 64-bit installer
+in a 32-bit Windows, and the ARM64 installer in an x86 Windows, which they refuse. This
+machine's Wine is an x86 Windows: the ARM64 installer's life cycle cannot run here.
 
 installer_tree.py makes the installers first (SETUP). Settings: imageconfig; the 32-bit
 Windows of the refusal test is a prefix of its own in the build tree.
@@ -27,6 +28,7 @@ NAME = installer_tree.NAME
 PRODUCT = installer_tree.PRODUCT
 KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + NAME
 EDITED = 'default_options="-J-Xmx2g"\n'
+ARM64 = imageconfig.WINDOWS_NAME == "win-arm64"
 
 
 def win_path(path) -> str:
@@ -85,6 +87,7 @@ def shortcuts(scope):
     return list(drive_c.glob(pattern % PRODUCT))
 
 
+@unittest.skipIf(ARM64, "the ARM64 installer installs only on Windows on ARM64")
 class LifeCycleTest(unittest.TestCase):
     def assert_registered(self, root, base: Path, version):
         self.assertEqual(registry_value(root, "InstallLocation"), win_path(base))
@@ -180,8 +183,10 @@ class LifeCycleTest(unittest.TestCase):
 class PackagesTest(unittest.TestCase):
     def test_package_directory_holds_the_current_version(self):
         base = "%s-1.1-%s" % (NAME, imageconfig.WINDOWS_NAME)
+        # No MSI for ARM64: wixl cannot build one.
+        msi = [] if ARM64 else [base + ".msi"]
         self.assertEqual(sorted(os.listdir(TOP / "tree" / "packages")),
-                         [base + "-setup.exe", base + ".msi", base + ".zip", "notes.txt"])
+                         sorted([base + "-setup.exe", base + ".zip", "notes.txt"] + msi))
 
     def test_zip_holds_launcher_licences_and_the_application(self):
         base = "%s-1.1-%s" % (NAME, imageconfig.WINDOWS_NAME)
@@ -204,6 +209,21 @@ class Win64RefusalTest(unittest.TestCase):
         # 2: the installer's own refusal, not a program that failed to start.
         self.assertEqual(result.returncode, 2, result.stderr)
         self.assertFalse(target.exists())
+
+
+@unittest.skipUnless(ARM64, "the ARM64 installer only")
+class Arm64RefusalTest(unittest.TestCase):
+    def test_refused_on_x86_windows(self):
+        for arch in ("win64", "win32"):
+            with self.subTest(arch):
+                prefix = imageconfig.BUILD_DIR / ("wineprefix-" + arch)
+                env = dict(os.environ, WINEPREFIX=str(prefix), WINEARCH=arch)
+                target = TOP / ("refused-" + arch)
+                result = run_setup(TOP / "setup-1.0.exe", "/D=" + win_path(target), env=env)
+                subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+                # 2: the installer's own refusal, not a program that failed to start.
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertFalse(target.exists())
 
 
 if __name__ == "__main__":
