@@ -74,6 +74,14 @@ else()
     set(LAUNCHER_CONTENT_COMPONENT sample)
 endif()
 
+# Everything the install rules lay out, without the tests: what ./demo.sh builds before it
+# installs the sample.
+add_custom_target(installation)
+add_dependencies(installation app app_console)
+if(LAUNCHER_CONTENT_COMPONENT STREQUAL "sample")
+    add_dependencies(installation demo_platform)
+endif()
+
 set(LAUNCHER_PACKAGE_PRODUCT "${LAUNCHER_PRODUCT}")
 if(LAUNCHER_PACKAGE_PRODUCT STREQUAL "")
     set(LAUNCHER_PACKAGE_PRODUCT "${LAUNCHER_NAME}")
