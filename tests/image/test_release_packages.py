@@ -20,8 +20,8 @@ from pathlib import Path
 import imageconfig
 import peimage
 import release_tree
-import winestep
 import versioninfo
+import winestep
 from release_checks import NAME, RELEASE, TREE, PackageTestCase, win_path, wine
 
 SETUP = "release_tree"
