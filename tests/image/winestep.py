@@ -9,6 +9,7 @@ ctest ends it, and a loaded machine gets the time a slow step needs.
 import os
 import signal
 import subprocess
+import tempfile
 from typing import Optional, Sequence
 
 # A step takes some seconds on a quiet machine; with every core busy, ten times as many.
@@ -32,31 +33,30 @@ def run(what: str, command: Sequence[str], env=None, timeout: float = STEP_SECON
         check: bool = False, **options) -> subprocess.CompletedProcess:
     """Runs one step in a process group of its own; raises StepFailed when it does not end
     within timeout seconds (after ending the group) or, with check, ends with non-zero status.
-    The output is captured unless stdout or stderr says otherwise."""
-    if "stdout" not in options and "stderr" not in options:
-        options["capture_output"] = True
-    options.setdefault("stdin", subprocess.DEVNULL)
+    Its output is caught in files, not pipes: the services and servers that Wine starts keep
+    what they inherit open long after the step, and the step's end is its process's end."""
     command = [str(part) for part in command]
-    with subprocess.Popen(command, env=env, start_new_session=True,
-                          **_popen_options(options)) as process:
+    with tempfile.TemporaryFile() as output, tempfile.TemporaryFile() as errors:
+        process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=output,
+                                   stderr=errors, start_new_session=True, **options)
         try:
-            output, errors = process.communicate(timeout=timeout)
+            process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             os.killpg(process.pid, signal.SIGKILL)
-            output, errors = process.communicate()
+            process.wait()
             raise StepFailed(_describe("%s: no end after %d s" % (what, timeout), command,
-                                       output, errors)) from None
-    result = subprocess.CompletedProcess(command, process.returncode, output, errors)
+                                       _read(output), _read(errors))) from None
+        result = subprocess.CompletedProcess(command, process.returncode, _read(output),
+                                             _read(errors))
     if check and result.returncode != 0:
         raise StepFailed(_describe("%s: exit status %d" % (what, result.returncode), command,
-                                   output, errors))
+                                   result.stdout, result.stderr))
     return result
 
 
-def _popen_options(options):
-    if options.pop("capture_output", False):
-        options.update(stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    return options
+def _read(file) -> bytes:
+    file.seek(0)
+    return file.read()
 
 
 def boot_prefix(env) -> None:
