@@ -325,20 +325,20 @@ bool QvLauncher::parseArgs(int argc, char** argv, const LaunchOptions& options) 
 
 bool QvLauncher::findUserDir(const char* value) {
     traceMessage("QvLauncher::findUserDir()");
-    return resolveDirectory(value, config::DirectoryKind::user);
+    return resolveDirectory(value, DirectoryKind::user);
 }
 
 bool QvLauncher::findCacheDir(const char* value) {
     traceMessage("QvLauncher::findCacheDir()");
-    return resolveDirectory(value, config::DirectoryKind::cache);
+    return resolveDirectory(value, DirectoryKind::cache);
 }
 
 std::string QvLauncher::computeDefaultUserDirRoot() {
-    return computeDefaultRoot(config::DirectoryKind::user);
+    return computeDefaultRoot(DirectoryKind::user);
 }
 
 std::string QvLauncher::computeDefaultCacheDirRoot() {
-    return computeDefaultRoot(config::DirectoryKind::cache);
+    return computeDefaultRoot(DirectoryKind::cache);
 }
 
 const QvLauncher::DirectoryRow QvLauncher::directoryRows[] = {
@@ -348,7 +348,7 @@ const QvLauncher::DirectoryRow QvLauncher::directoryRows[] = {
 
 // "${HOME}" needs the home directory alone. Any other value needs the kind's default root, which
 // the platform is told even when the value does not use it.
-bool QvLauncher::resolveDirectory(const char* value, config::DirectoryKind kind) {
+bool QvLauncher::resolveDirectory(const char* value, DirectoryKind kind) {
     const DirectoryRow& row = directoryRows[static_cast<int>(kind)];
     const config::DirectoryValue parts = config::splitDirectoryValue(value, kind);
     if (parts.placeholder == config::Placeholder::home) {
@@ -368,14 +368,14 @@ bool QvLauncher::resolveDirectory(const char* value, config::DirectoryKind kind)
 }
 
 // The default root is left alone when the shell has no application-data folder.
-std::string QvLauncher::computeDefaultRoot(config::DirectoryKind kind) {
+std::string QvLauncher::computeDefaultRoot(DirectoryKind kind) {
     const DirectoryRow& row = directoryRows[static_cast<int>(kind)];
     std::string folder;
     if (!(shellFolders.*row.appData)(folder)) {
         return std::string();
     }
     std::string& root = this->*row.defaultRoot;
-    root = config::defaultRootOf(appDataSubdir(folder, kind == config::DirectoryKind::cache));
+    root = config::defaultRootOf(appDataSubdir(folder, kind == DirectoryKind::cache));
     traceMessage("Default %sdir Root: %s", config::directoryKindRow(kind).name, root.c_str());
     return root;
 }

@@ -74,7 +74,7 @@ private:
     // The cluster file and both configuration files are read into it in turn.
     config::WholeFileRoom textFileRoom;
 
-    // One row for each directory kind, in the order of config::DirectoryKind: the fields its
+    // One row for each directory kind, in the order of DirectoryKind: the fields its
     // value and its default root go to, and the shell folder below which the default lies.
     struct DirectoryRow {
         std::string QvLauncher::*directory;
@@ -89,6 +89,6 @@ private:
     void enterLaunchDirectory(ArgList& args);
     void releaseTexts();
     void applyConfigSetting(config::ConfigSetting setting, char* value, char* end);
-    bool resolveDirectory(const char* value, config::DirectoryKind kind);
-    std::string computeDefaultRoot(config::DirectoryKind kind);
+    bool resolveDirectory(const char* value, DirectoryKind kind);
+    std::string computeDefaultRoot(DirectoryKind kind);
 };

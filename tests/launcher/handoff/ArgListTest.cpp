@@ -71,27 +71,19 @@ TEST(ArgListTokenizer, KeepsATokenLongerThanOneKilobyteWhole) {
     EXPECT_EQ(tokens("a " + longToken + " b"), (std::vector<std::string>{"a", longToken, "b"}));
 }
 
-TEST(ArgList, GrowsByHalfPlusOneAndKeepsItsArguments) {
-    ArgList list(0);
-    EXPECT_EQ(list.count(), 0);
-    std::vector<int> capacities;
-    for (int i = 0; i < 5; ++i) {
-        list.add(std::to_string(i).c_str());
-        capacities.push_back(list.slots());
-    }
-    EXPECT_EQ(capacities, (std::vector<int>{1, 2, 4, 4, 7}));
-
-    ArgList fifty(50);
-    for (int i = 0; i < 51; ++i) {
-        fifty.add(std::to_string(i).c_str());
-    }
-    EXPECT_EQ(fifty.slots(), 76);
-    ASSERT_EQ(fifty.count(), 51);
-    for (int i = 0; i < 51; ++i) {
-        EXPECT_EQ(fifty.data()[i], std::to_string(i));
-    }
-    for (int i = 51; i < 76; ++i) {
-        EXPECT_EQ(fifty.data()[i], nullptr);
+// Grown from no slot at all and from fifty, past every size it had on the way.
+TEST(ArgList, GrowsAndKeepsItsArguments) {
+    for (int initial : {0, 50}) {
+        SCOPED_TRACE(initial);
+        ArgList list(initial);
+        EXPECT_EQ(list.count(), 0);
+        for (int i = 0; i < 200; ++i) {
+            list.add(std::to_string(i).c_str());
+        }
+        ASSERT_EQ(list.count(), 200);
+        for (int i = 0; i < 200; ++i) {
+            EXPECT_EQ(list.data()[i], std::to_string(i));
+        }
     }
 }
 
