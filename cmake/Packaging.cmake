@@ -59,9 +59,6 @@ foreach(target app app_console)
 endforeach()
 install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" "${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt"
         DESTINATION . COMPONENT launcher)
-# The link map names every archive member linked in: the image tests hold it against the
-# notices. It leaves the executable's bytes as they are.
-target_link_options(app PRIVATE "-Wl,-Map=${CMAKE_BINARY_DIR}/${LAUNCHER_NAME}.map")
 
 if(NOT LAUNCHER_APPLICATION_TREE STREQUAL "")
     get_filename_component(LAUNCHER_APPLICATION_TREE_DIR "${LAUNCHER_APPLICATION_TREE}" ABSOLUTE
