@@ -44,7 +44,6 @@ if(NOT LAUNCHER_INSTALL_SCOPE MATCHES "^(|user|machine)$")
     message(FATAL_ERROR "LAUNCHER_INSTALL_SCOPE \"${LAUNCHER_INSTALL_SCOPE}\" is neither user nor "
         "machine (or empty, for each package's default).")
 endif()
-# After the settings: the release's 64-bit tree gets them all.
 include("${CMAKE_CURRENT_LIST_DIR}/Release.cmake")
 
 # The GUI launcher and its console companion side by side: typing NAME in a command prompt
