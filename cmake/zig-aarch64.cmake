@@ -11,6 +11,10 @@ set(CMAKE_CXX_COMPILER "${CMAKE_CURRENT_LIST_DIR}/../tools/zig/c++")
 # clang.
 set(CMAKE_RC_COMPILER llvm-windres-14)
 set(CMAKE_RC_FLAGS_INIT "--target=aarch64-w64-mingw32")
+# LLVM's archiver too: the system's GNU ar writes no symbol index for ARM64 objects, and the
+# linker then finds nothing in the project's libraries.
+set(CMAKE_AR llvm-ar-14)
+set(CMAKE_RANLIB llvm-ranlib-14)
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
