@@ -35,6 +35,10 @@ include("${CMAKE_CURRENT_LIST_DIR}/ApplicationTree.cmake")
 
 set(LAUNCHER_APPLICATION_TREE "" CACHE PATH
     "The packager's application tree (etc\\, platform*\\, clusters: what lies beside bin\\NAME.exe), installed and packed in place of the sample")
+set(LAUNCHER_APPLICATION_TREE_WIN32 "" CACHE PATH
+    "The application tree of the 32-bit packages, in place of LAUNCHER_APPLICATION_TREE")
+set(LAUNCHER_APPLICATION_TREE_WIN64 "" CACHE PATH
+    "The application tree of the 64-bit packages, in place of LAUNCHER_APPLICATION_TREE")
 set(LAUNCHER_INSTALL_SCOPE "" CACHE STRING "Who a package installs for: user or machine; empty: the installer per user, the MSI per machine")
 set(LAUNCHER_URL "" CACHE STRING "Web address of the product, in the entry of the installed programs")
 set(LAUNCHER_LICENSE_FILE "" CACHE FILEPATH
@@ -63,10 +67,10 @@ install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" "${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOT
 # notices. It leaves the executable's bytes as they are.
 target_link_options(app PRIVATE "-Wl,-Map=${CMAKE_BINARY_DIR}/${LAUNCHER_NAME}.map")
 
-if(NOT LAUNCHER_APPLICATION_TREE STREQUAL "")
-    get_filename_component(LAUNCHER_APPLICATION_TREE_DIR "${LAUNCHER_APPLICATION_TREE}" ABSOLUTE
-        BASE_DIR "${CMAKE_BINARY_DIR}")
-    launcher_check_application_tree("${LAUNCHER_APPLICATION_TREE_DIR}")
+launcher_application_tree(LAUNCHER_APPLICATION_TREE_DIR "${LAUNCHER_WINDOWS_NAME}")
+if(NOT LAUNCHER_APPLICATION_TREE_DIR STREQUAL "")
+    launcher_check_application_tree("${LAUNCHER_APPLICATION_TREE_DIR_SETTING}"
+        "${LAUNCHER_APPLICATION_TREE_DIR}" "${LAUNCHER_ARCHITECTURE}")
     install(DIRECTORY "${LAUNCHER_APPLICATION_TREE_DIR}/" DESTINATION . COMPONENT application
             USE_SOURCE_PERMISSIONS)
     set(LAUNCHER_CONTENT_COMPONENT application)

@@ -23,13 +23,19 @@ foreach(setting CMAKE_BUILD_TYPE LAUNCHER_NAME PLATFORM_LIBRARY LAUNCHER_PACKAGE
     list(APPEND _settings "-D${setting}=${${setting}}")
 endforeach()
 # Paths as this tree takes them: from its build directory.
-foreach(setting LAUNCHER_APPLICATION_TREE LAUNCHER_LICENSE_FILE)
+foreach(setting LAUNCHER_APPLICATION_TREE LAUNCHER_APPLICATION_TREE_WIN32
+        LAUNCHER_APPLICATION_TREE_WIN64 LAUNCHER_LICENSE_FILE)
     set(_path "${${setting}}")
     if(NOT _path STREQUAL "")
         get_filename_component(_path "${_path}" ABSOLUTE BASE_DIR "${CMAKE_BINARY_DIR}")
     endif()
     list(APPEND _settings "-D${setting}=${_path}")
 endforeach()
+# The 64-bit tree is checked now, with this one's: a release fails before it builds anything.
+launcher_application_tree(_tree win64)
+if(NOT _tree STREQUAL "")
+    launcher_check_application_tree("${_tree_SETTING}" "${_tree}" x86_64)
+endif()
 add_custom_target(release_win64 ALL
     COMMAND "${CMAKE_COMMAND}" -S "${CMAKE_SOURCE_DIR}" -B "${CMAKE_BINARY_DIR}/win64"
             -G "${CMAKE_GENERATOR}"
