@@ -307,6 +307,33 @@ class MsiLifeCycleTest(PackageTestCase):
         self.assertEqual(msiexec("/x", win_path(new_msi)).returncode, 0)
         self.assert_removed(directory)
 
+    def test_upgrades_keep_an_edited_configuration_file(self):
+        packages = {}
+        for version in ("1.0", "1.1", "1.2"):
+            result, packages[version] = cpack_msi(TREE, self.scratch / version, version)
+            self.assertEqual(result.returncode, 0, result.stderr)
+        directory = self.scratch / "Tool dir"
+        conf = directory / "etc" / (NAME + ".conf")
+        self.assertEqual(msiexec("/i", win_path(packages["1.0"]),
+                                 "INSTALLDIR=" + win_path(directory)).returncode, 0)
+        default = conf.read_text()
+        conf.write_text("default_options=\"-J-Xmx2g\"\n")
+        for version in ("1.1", "1.2"):
+            with self.subTest(version):
+                log = self.scratch / ("upgrade-%s.log" % version)
+                result = msiexec("/i", win_path(packages[version]), "/l*v", win_path(log))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(conf.read_text(), "default_options=\"-J-Xmx2g\"\n")
+                self.assertEqual(Path(str(conf) + ".new").read_text(), default)
+                self.assertIn("Kept %s\\etc\\%s.conf as it was: the new one is etc\\%s.conf.new"
+                              % (win_path(directory), NAME, NAME), log.read_text(errors="replace"))
+                # One entry: the older version is gone and the newer one can be upgraded.
+                self.assertEqual([fields.get("DisplayVersion")
+                                  for fields in uninstall_entries().values()], [version])
+        # A removal takes every file it installed, the changed ones too.
+        self.assertEqual(msiexec("/x", win_path(packages["1.2"])).returncode, 0)
+        self.assert_removed(directory)
+
     def test_per_user_package(self):
         result, msi = cpack_msi(TREE, self.scratch, VERSION, "CPACK_LAUNCHER_MSI_SCOPE=user")
         self.assertEqual(result.returncode, 0, result.stderr)
