@@ -37,6 +37,15 @@ foreach(index limit IN ZIP_LISTS indices limits)
         endif()
     endif()
 endforeach()
+# It ignores the fourth: 1.0.0.2 would be installed beside 1.0.0.1 instead of replacing it.
+if(count GREATER 3)
+    list(GET numbers 3 number)
+    if(NOT number EQUAL 0)
+        msi_fail("LAUNCHER_VERSION \"${CPACK_PACKAGE_VERSION}\": Windows Installer ignores a "
+            "fourth number, so this version would be installed beside one that differs only "
+            "there instead of replacing it: count releases in the first three numbers.")
+    endif()
+endif()
 
 foreach(tool wixl msibuild faketime)
     find_program(msi_${tool} ${tool})

@@ -39,6 +39,8 @@ set(LAUNCHER_APPLICATION_TREE_WIN32 "" CACHE PATH
     "The application tree of the 32-bit packages, in place of LAUNCHER_APPLICATION_TREE")
 set(LAUNCHER_APPLICATION_TREE_WIN64 "" CACHE PATH
     "The application tree of the 64-bit packages, in place of LAUNCHER_APPLICATION_TREE")
+option(LAUNCHER_SIGN_APPLICATION
+    "With LAUNCHER_SIGN_PKCS12: also sign the application tree's .exe and .dll files as they are installed and packed" OFF)
 set(LAUNCHER_INSTALL_SCOPE "" CACHE STRING "Who a package installs for: user or machine; empty: the installer per user, the MSI per machine")
 set(LAUNCHER_URL "" CACHE STRING "Web address of the product, in the entry of the installed programs")
 set(LAUNCHER_LICENSE_FILE "" CACHE FILEPATH
@@ -73,6 +75,14 @@ if(NOT LAUNCHER_APPLICATION_TREE_DIR STREQUAL "")
         "${LAUNCHER_APPLICATION_TREE_DIR}" "${LAUNCHER_ARCHITECTURE}")
     install(DIRECTORY "${LAUNCHER_APPLICATION_TREE_DIR}/" DESTINATION . COMPONENT application
             USE_SOURCE_PERMISSIONS)
+    if(LAUNCHER_SIGN_PKCS12 AND LAUNCHER_SIGN_APPLICATION)
+        # The tree's own programs and libraries (its platform library above all), as found now.
+        file(GLOB_RECURSE _programs RELATIVE "${LAUNCHER_APPLICATION_TREE_DIR}"
+            "${LAUNCHER_APPLICATION_TREE_DIR}/*.exe" "${LAUNCHER_APPLICATION_TREE_DIR}/*.dll")
+        foreach(_program IN LISTS _programs)
+            launcher_sign_installed("${_program}" application)
+        endforeach()
+    endif()
     set(LAUNCHER_CONTENT_COMPONENT application)
 else()
     set(LAUNCHER_CONTENT_COMPONENT sample)
@@ -115,6 +125,16 @@ set(CPACK_VERBATIM_VARIABLES ON)
 # Read by CPack for each generator: the ZIP takes the launcher component (and the application),
 # the installer everything.
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/CPackGenerators.cmake")
+# Fixed file times in every package, and SHA256SUMS beside them, of this release's packages.
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/PackageTimes.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/PackageTimes.cmake"
+    "${CMAKE_CURRENT_LIST_DIR}/PackageSums.cmake")
+find_program(LAUNCHER_PYTHON python3)
+if(NOT LAUNCHER_PYTHON)
+    message(FATAL_ERROR "python3, which makes the ZIP's bytes reproducible, is not installed "
+        "(Debian package python3).")
+endif()
+set(CPACK_LAUNCHER_PYTHON "${LAUNCHER_PYTHON}")
 
 # The installer: cmake/NSIS.template.in in place of CPack's own. Its compiler is looked for now,
 # so that a missing one stops the configuration rather than the package step.
@@ -149,6 +169,8 @@ get_target_property(_icon launcher_resources LAUNCHER_ICON_FILE)
 nsis_define(ICON "${_icon}")
 nsis_define(FILE_LIST_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/NsisFileList.cmake")
 nsis_define(CMAKE_COMMAND "${CMAKE_COMMAND}")
+nsis_define(MAKENSIS "${LAUNCHER_MAKENSIS}")
+nsis_define(SCRIPTS_DIR "${CMAKE_CURRENT_LIST_DIR}")
 if(LAUNCHER_INSTALL_SCOPE STREQUAL "machine")
     nsis_define(MACHINE "1")
 endif()
@@ -180,11 +202,13 @@ if(NOT LAUNCHER_VERSION STREQUAL "")
     nsis_define(COPYRIGHT "${LAUNCHER_COPYRIGHT}")
 endif()
 if(LAUNCHER_SIGN_PKCS12)
-    # makensis runs these on the installer it wrote and on the uninstaller before it stores it.
-    set(sign_command
-        "'\"${CMAKE_COMMAND}\" \"-DLAUNCHER_SIGN_FILE=%1\" -P \"${LAUNCHER_SIGN_SCRIPT}\"'")
-    set(CPACK_LAUNCHER_NSIS_SIGNING "!finalize ${sign_command}\n!uninstfinalize ${sign_command}")
+    # makensis runs this on the installer and on the uninstaller, each once it is written.
+    string(APPEND CPACK_LAUNCHER_NSIS_DEFINES "!finalize '\"${CMAKE_COMMAND}\" "
+        "\"-DLAUNCHER_SIGN_FILE=%1\" -P \"${LAUNCHER_SIGN_SCRIPT}\"'\n")
 endif()
+# The settings of both scripts, the installer's and the uninstaller's, which it compiles.
+set(CPACK_LAUNCHER_NSIS_SETTINGS "${CMAKE_BINARY_DIR}/nsis-settings.nsh")
+file(WRITE "${CPACK_LAUNCHER_NSIS_SETTINGS}" "${CPACK_LAUNCHER_NSIS_DEFINES}")
 
 # With CPACK_VERBATIM_VARIABLES the patterns are regular expressions as written: one backslash
 # before the dot.

@@ -40,6 +40,9 @@ def make_tree(top: Path, version: str):
     (top / "etc" / (NAME + ".conf")).write_text('default_options="%s"\n' % option)
     (top / "studio").mkdir()
     (top / "studio" / ("modules-%s.txt" % version)).write_text("the modules of %s\n" % version)
+    # A name outside every ANSI code page: the uninstaller's record must hold it.
+    (top / "studio" / "Ωmega-日本").mkdir()
+    (top / "studio" / "Ωmega-日本" / "Ωmega-日本.txt").write_text("named in two scripts\n")
 
 
 def main():

@@ -1,16 +1,20 @@
 """The installers of a packager's product (installer_tree.py) through a packager's life cycle.
 
-Under Wine: version 1.0 into a path with blanks and non-ASCII characters, an edited
-configuration file, a silent upgrade to 1.1 without /D, a second copy elsewhere and its
-uninstaller, the live copy's uninstaller; the per-machine installer; and the 64-bit installer
-in a 32-bit Windows, which it refuses.
+Under Wine: version 1.0 into a path with blanks and non-ASCII characters, its shortcut, an
+edited configuration file, a silent upgrade to 1.1 without /D, a downgrade refused, a second
+copy elsewhere and its uninstaller, the live copy's uninstaller through the entry's quiet
+uninstall command; the per-machine installer; and the 64-bit installer in a 32-bit Windows,
+which it refuses. A silent uninstaller has removed the installation when it returns; only its
+own program goes a moment later.
 
 installer_tree.py makes the installers first (SETUP). Settings: imageconfig; the 32-bit
 Windows of the refusal test is a prefix of its own in the build tree.
 """
 
+import hashlib
 import os
 import re
+import struct
 import subprocess
 import tempfile
 import time
@@ -33,9 +37,14 @@ def win_path(path) -> str:
     return "Z:" + str(Path(path).absolute()).replace("/", "\\")
 
 
+# Below ctest's time-out for a test class: a Wine step that hangs fails the test, not the run.
+WINE_TIMEOUT = 240
+
+
 def wine(*args, env=None):
     env = dict(env or dict(os.environ, WINEPREFIX=imageconfig.WINEPREFIX), WINEDEBUG="-all")
-    return subprocess.run(["wine", *map(str, args)], env=env, capture_output=True)
+    return subprocess.run(["wine", *map(str, args)], env=env, capture_output=True,
+                          timeout=WINE_TIMEOUT)
 
 
 def run_setup(setup, *options, env=None):
@@ -44,13 +53,21 @@ def run_setup(setup, *options, env=None):
     return wine("cmd", "/c", line + " & exit %errorlevel%", env=env)
 
 
-def uninstall(base: Path):
-    wine(base / "Uninstall.exe", "/S")
-    # The uninstaller runs a copy of itself and returns at once.
+def uninstall(base: Path, command=None):
+    """Runs the uninstaller silently (or the command given, "PROGRAM" ARGUMENTS) and returns what
+    it left in base then, its own program aside, which a copy of it removes once it has ended."""
+    if command is None:
+        result = wine(base / "Uninstall.exe", "/S")
+    else:
+        # cmd would take the non-ASCII name through the ANSI code page: run it as Windows does.
+        program, arguments = re.fullmatch(r'"([^"]+)"((?: \S+)*)', command).groups()
+        result = wine(program, *arguments.split())
+    assert result.returncode == 0, result.stderr
+    left = [name for name in files_below(base) if name != "Uninstall.exe"] if base.exists() else []
     deadline = time.monotonic() + 60
     while (base / "Uninstall.exe").exists() and time.monotonic() < deadline:
-        time.sleep(0.5)
-    time.sleep(1)
+        time.sleep(0.2)
+    return left
 
 
 def files_below(top: Path):
@@ -76,6 +93,29 @@ def registry_value(root, name):
     return re.sub(r"\\(.)", r"\1", match.group(1))
 
 
+def working_directory(shortcut: Path) -> str:
+    """The working directory a shell link (.lnk) starts its target in, "" for none."""
+    data = shortcut.read_bytes()
+    flags = struct.unpack_from("<I", data, 0x14)[0]
+    offset = 0x4C
+    if flags & 0x1:  # HasLinkTargetIDList
+        offset += 2 + struct.unpack_from("<H", data, offset)[0]
+    if flags & 0x2:  # HasLinkInfo
+        offset += struct.unpack_from("<I", data, offset)[0]
+    unicode = flags & 0x80
+    # NAME_STRING, RELATIVE_PATH, WORKING_DIR, in this order, each present with its flag.
+    for flag in (0x4, 0x8, 0x10):
+        if not flags & flag:
+            continue
+        count = struct.unpack_from("<H", data, offset)[0]
+        size = count * 2 if unicode else count
+        text = data[offset + 2:offset + 2 + size]
+        offset += 2 + size
+        if flag == 0x10:
+            return text.decode("utf-16-le" if unicode else "latin-1").rstrip("\0")
+    return ""
+
+
 def shortcuts(scope):
     drive_c = Path(imageconfig.WINEPREFIX, "drive_c")
     if scope == "machine":
@@ -86,6 +126,16 @@ def shortcuts(scope):
 
 
 class LifeCycleTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # An entry that a failed run left in the shared prefix would make 1.0 a downgrade.
+        view = "/reg:64" if imageconfig.WINDOWS_NAME == "win64" else "/reg:32"
+        for root in ("HKCU", "HKLM"):
+            wine("reg", "delete", root + "\\" + KEY, "/f", view)
+        for scope in ("user", "machine"):
+            for shortcut in shortcuts(scope):
+                shortcut.unlink()
+
     def assert_registered(self, root, base: Path, version):
         self.assertEqual(registry_value(root, "InstallLocation"), win_path(base))
         self.assertEqual(registry_value(root, "DisplayVersion"), version)
@@ -105,6 +155,7 @@ class LifeCycleTest(unittest.TestCase):
             self.assertIn("LICENSE", files_below(live))
             self.assert_registered("HKCU", live, "1.0")
             self.assertEqual(len(shortcuts("user")), 1)
+            self.assertEqual(working_directory(shortcuts("user")[0]), win_path(live))
         conf.write_text(EDITED)
         (live / "etc" / "mine.txt").write_text("a file the user made\n")
 
@@ -122,19 +173,27 @@ class LifeCycleTest(unittest.TestCase):
             self.assertTrue((live / "etc" / "mine.txt").exists())
             self.assert_registered("HKCU", live, "1.1")
 
+        with self.subTest("downgrade to 1.0 refused"):
+            before = files_below(live)
+            result = run_setup(TOP / "setup-1.0.exe")
+            self.assertEqual(result.returncode, 3, result.stderr)
+            self.assertEqual(files_below(live), before)
+            self.assert_registered("HKCU", live, "1.1")
+
         with self.subTest("a second copy elsewhere, uninstalled"):
             other = TOP / "other copy"
             result = run_setup(TOP / "setup-1.1.exe", "/D=" + win_path(other))
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertTrue((other / "bin" / (NAME + ".exe")).exists())
-            uninstall(other)
+            self.assertEqual(uninstall(other), [])
             self.assertFalse(other.exists(), files_below(other) if other.exists() else None)
             self.assertEqual(len(shortcuts("user")), 1)
             self.assert_registered("HKCU", live, "1.1")
 
-        with self.subTest("uninstall the live copy"):
-            uninstall(live)
-            self.assertEqual(files_below(live), ["etc\\%s.conf" % NAME, "etc\\mine.txt"])
+        with self.subTest("uninstall the live copy through the entry's quiet command"):
+            left = uninstall(live, registry_value("HKCU", "QuietUninstallString"))
+            self.assertEqual(left, ["etc\\%s.conf" % NAME, "etc\\mine.txt"])
+            self.assertEqual(files_below(live), left)
             self.assertEqual(shortcuts("user"), [])
             self.assertIsNone(registry_value("HKCU", "InstallLocation"))
 
@@ -154,7 +213,7 @@ class LifeCycleTest(unittest.TestCase):
                 result = wine(*command)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertTrue((base / "bin" / (NAME + ".exe")).exists())
-                uninstall(base)
+                self.assertEqual(uninstall(base), [])
                 self.assertFalse(base.exists())
 
     def test_per_machine_installer(self):
@@ -171,17 +230,76 @@ class LifeCycleTest(unittest.TestCase):
         location = registry_value("HKLM", "InstallLocation")
         self.assertEqual(location, "C:\\%s\\%s" % (folder, PRODUCT))
         self.assertEqual(len(shortcuts("machine")), 1)
-        uninstall(base)
+        self.assertEqual(uninstall(base), [])
         self.assertFalse(base.exists())
         self.assertEqual(shortcuts("machine"), [])
         self.assertIsNone(registry_value("HKLM", "InstallLocation"))
 
 
+def checksums(directory: Path):
+    """{name: whether its SHA-256 is the one listed} of the packages SHA256SUMS lists."""
+    listed = {}
+    for line in (directory / "SHA256SUMS").read_text().splitlines():
+        digest, name = line.split("  ", 1)
+        listed[name] = hashlib.sha256((directory / name).read_bytes()).hexdigest() == digest
+    return listed
+
+
+def cpack(output: Path, *defines, env=None):
+    """Packages the last version's tree again, the ZIP and the installer, into output/packages."""
+    options = ["CPACK_OUTPUT_FILE_PREFIX=%s" % (output / "packages"), *defines]
+    result = subprocess.run(
+        [imageconfig.CPACK, "--config", str(TOP / "tree" / "CPackConfig.cmake"), "-G", "ZIP;NSIS",
+         "-B", str(output / "cpack"), *[item for option in options for item in ("-D", option)]],
+        capture_output=True, text=True, env=env, timeout=600)
+    assert result.returncode == 0, result.stdout + result.stderr
+    return output / "packages"
+
+
 class PackagesTest(unittest.TestCase):
+    base = "%s-1.1-%s" % (NAME, imageconfig.WINDOWS_NAME)
+
     def test_package_directory_holds_the_current_version(self):
-        base = "%s-1.1-%s" % (NAME, imageconfig.WINDOWS_NAME)
-        self.assertEqual(sorted(os.listdir(TOP / "tree" / "packages")),
-                         [base + "-setup.exe", base + ".msi", base + ".zip", "notes.txt"])
+        packages = [self.base + "-setup.exe", self.base + ".msi", self.base + ".zip"]
+        directory = TOP / "tree" / "packages"
+        self.assertEqual(sorted(os.listdir(directory)),
+                         sorted(packages + ["SHA256SUMS", "notes.txt"]))
+        self.assertEqual(checksums(directory), dict.fromkeys(packages, True))
+
+    def test_packages_of_another_product_go(self):
+        """A product renamed in the same tree: what the directory's checksums listed goes."""
+        with tempfile.TemporaryDirectory(dir=TOP) as scratch:
+            directory = Path(scratch, "packages")
+            directory.mkdir()
+            (directory / "notes.txt").write_text("the packager's own file\n")
+            old = "oldstudio-1.1-" + imageconfig.WINDOWS_NAME
+            cpack(Path(scratch), "CPACK_PACKAGE_FILE_NAME=" + old)
+            self.assertEqual(sorted(checksums(directory)), [old + "-setup.exe", old + ".zip"])
+            cpack(Path(scratch))
+            packages = [self.base + "-setup.exe", self.base + ".zip"]
+            self.assertEqual(sorted(os.listdir(directory)),
+                             sorted(packages + ["SHA256SUMS", "notes.txt"]))
+            self.assertEqual(checksums(directory), dict.fromkeys(packages, True))
+
+    def test_packages_are_reproducible(self):
+        """Two runs with the tree's file times changed between them give the same bytes; the
+        ZIP's entries carry SOURCE_DATE_EPOCH when it is set."""
+        names = [self.base + ".zip", self.base + "-setup.exe"]
+        with tempfile.TemporaryDirectory(dir=TOP) as scratch:
+            first = cpack(Path(scratch, "first"))
+            later = time.time() + 3600
+            for path in (TOP / "app-1.1").rglob("*"):
+                os.utime(path, (later, later))
+            second = cpack(Path(scratch, "second"))
+            for name in names:
+                with self.subTest(name):
+                    self.assertTrue((first / name).read_bytes() == (second / name).read_bytes(),
+                                    "two packages of one tree differ")
+            epoch = 1700000000
+            dated = cpack(Path(scratch, "dated"), env=dict(os.environ, SOURCE_DATE_EPOCH=str(epoch)))
+            with zipfile.ZipFile(dated / names[0]) as archive:
+                self.assertEqual({info.date_time for info in archive.infolist()},
+                                 {time.gmtime(epoch)[:6]})
 
     def test_zip_holds_launcher_licences_and_the_application(self):
         base = "%s-1.1-%s" % (NAME, imageconfig.WINDOWS_NAME)

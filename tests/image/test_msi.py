@@ -203,6 +203,8 @@ class MsiBuildTest(unittest.TestCase):
             ("no version", "", [], "an MSI needs a version: configure with -DLAUNCHER_VERSION"),
             ("version beyond Windows Installer", "256.0", [],
              "takes at most 255.255.65535 in the first three fields"),
+            ("fourth number, which Windows Installer ignores", "1.0.0.2", [],
+             "Windows Installer ignores a fourth number"),
             ("text that wixl would expand", "1.0", ["CPACK_LAUNCHER_MSI_PRODUCT=Tool $(env.HOME)"],
              "holds \"$(\", which wixl reads as one of its variables"),
         ]

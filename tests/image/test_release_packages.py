@@ -137,6 +137,41 @@ class SigningTest(PackageTestCase):
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assert_signed(exe)
 
+    def test_application_tree_is_signed_as_the_setting_asks(self):
+        with tempfile.TemporaryDirectory(dir=RELEASE) as scratch:
+            tree = Path(scratch, "tree")
+            (tree / "etc").mkdir(parents=True)
+            (tree / "etc" / (NAME + ".clusters")).write_text("studio\n")
+            (tree / "platform" / "lib").mkdir(parents=True)
+            (tree / "platform" / "lib" / "qvexec.dll").write_bytes(
+                (TREE / "demo" / "platform" / "lib" / "qvexec.dll").read_bytes())
+            (tree / "studio").mkdir()
+            (tree / "studio" / "notes.txt").write_text("no program\n")
+            build = Path(scratch, "build")
+            for setting, signed in (("OFF", False), ("ON", True)):
+                with self.subTest(LAUNCHER_SIGN_APPLICATION=setting):
+                    subprocess.run(
+                        [imageconfig.CMAKE, "-S", imageconfig.SOURCE_DIR, "-B", str(build),
+                         "-G", imageconfig.GENERATOR,
+                         "-DCMAKE_TOOLCHAIN_FILE=" + imageconfig.TOOLCHAIN_FILE,
+                         "-DLAUNCHER_BUILD_TESTS=OFF", "-DLAUNCHER_NAME=" + NAME,
+                         "-DLAUNCHER_APPLICATION_TREE=%s" % tree,
+                         "-DLAUNCHER_SIGN_PKCS12=%s" % (RELEASE / "signer.p12"),
+                         "-DLAUNCHER_SIGN_APPLICATION=" + setting],
+                        check=True, capture_output=True)
+                    prefix = Path(scratch, "installed-" + setting)
+                    result = subprocess.run(
+                        [imageconfig.CMAKE, "--install", str(build), "--component",
+                         "application", "--prefix", str(prefix)], capture_output=True,
+                        text=True, env=release_tree.signing_environment())
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    library = prefix / "platform" / "lib" / "qvexec.dll"
+                    self.assertEqual(is_signed(library), signed)
+                    if signed:
+                        self.assert_signed(library)
+                    self.assertEqual((prefix / "studio" / "notes.txt").read_text(),
+                                     "no program\n")
+
     def test_signing_failures_leave_no_launcher(self):
         without_password = {k: v for k, v in os.environ.items() if k != "LAUNCHER_SIGN_PASSWORD"}
         rows = [
