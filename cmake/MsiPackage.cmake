@@ -74,6 +74,24 @@ function(msi_guid out name)
     set(${out} "${guid}" PARENT_SCOPE)
 endfunction()
 
+# wixl writes the tables in the Windows-1252 code page and drops a name it cannot encode there
+# (Windows Installer then lays out a file without a name): such a name is refused.
+execute_process(COMMAND "${CPACK_LAUNCHER_PYTHON}" -c [[
+import os, sys
+top = sys.argv[1]
+for where, dirs, files in os.walk(top):
+    for name in dirs + files:
+        try:
+            name.encode("cp1252")
+        except UnicodeEncodeError:
+            print(os.path.relpath(os.path.join(where, name), top))
+]] "${stage}" OUTPUT_VARIABLE unencodable COMMAND_ERROR_IS_FATAL ANY)
+if(NOT unencodable STREQUAL "")
+    string(REPLACE "\n" " " unencodable "${unencodable}")
+    msi_fail("names outside the Windows-1252 code page, which wixl cannot carry into an MSI: "
+        "${unencodable}(rename them, or leave the MSI out with -DLAUNCHER_MSI=OFF).")
+endif()
+
 # The tree, directory by directory: children_<MD5 of the parent's path> lists the names below it.
 file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${stage}" "${stage}/*")
 list(SORT entries)
@@ -188,6 +206,20 @@ function(msi_directory path id name indent)
 endfunction()
 
 set(MSI_WIN64 "${windows_64}")
+msi_text(MSI_INSTALLER_KEY "${CPACK_LAUNCHER_MSI_INSTALLER_KEY}")
+set(MSI_INSTALLER_64 "")
+if(architecture STREQUAL "x64")
+    # The 64-bit installer's entry for all users lies in the 64-bit view, the 32-bit one's in
+    # the 32-bit view, which INSTALLER_MACHINE searches.
+    string(CONCAT MSI_INSTALLER_64
+        "    <Property Id=\"INSTALLER_MACHINE64\">\n"
+        "      <RegistrySearch Id=\"installer_machine64\" Root=\"HKLM\" Key=\"${MSI_INSTALLER_KEY}\"\n"
+        "                      Name=\"InstallLocation\" Type=\"raw\" Win64=\"yes\"/>\n"
+        "    </Property>\n"
+        "    <Condition Message=\"[ProductName] is installed in [INSTALLER_MACHINE64] by its "
+        "installer: uninstall it in the installed programs first, or upgrade it with the "
+        "installer of this version.\">Installed OR NOT INSTALLER_MACHINE64</Condition>")
+endif()
 msi_text(MSI_REGISTRY_KEY "${CPACK_LAUNCHER_MSI_REGISTRY_KEY}")
 set(xml "")
 if(scope STREQUAL "user")

@@ -37,6 +37,7 @@ SetCompressor /SOLID lzma
 !endif
 
 !define MUI_ICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${PICTURE}"
 ; The details stay in sight: they say which changed configuration files were kept.
 ShowInstDetails show
 !define MUI_FINISHPAGE_NOAUTOCLOSE
@@ -56,7 +57,7 @@ Function RemoveListed
       ${If} "$R0 $R1" == $R6
         Delete "$INSTDIR\$R7"
       ${Else}
-        DetailPrint "Kept $INSTDIR\$R7, which was changed after it was installed"
+        DetailPrint "Kept $R7, which you changed."
       ${EndIf}
     ${EndIf}
   ${Next}
@@ -68,10 +69,20 @@ Function RemoveListed
   Delete "${LIST}"
 FunctionEnd
 
+; The window's title, set on each page: MUI's own pages leave a blank at its end.
+!macro TITLE_ON_SHOW FUNCTION TITLE
+  !define MUI_PAGE_CUSTOMFUNCTION_SHOW ${FUNCTION}
+  Function ${FUNCTION}
+    SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:${TITLE}"
+  FunctionEnd
+!macroend
+
 ; The registry view and shell folders of the product's scope and architecture.
 !macro ENTER_SCOPE
 !ifdef WIN64
   SetRegView 64
+!else
+  SetRegView 32
 !endif
   SetShellVarContext ${SHELL_CONTEXT}
 !macroend

@@ -11,6 +11,7 @@
 Name "${PRODUCT}"
 Caption "${PRODUCT} Uninstall"
 OutFile "${OUT}"
+!packhdr "${OUT}.exehead" '"${PYTHON}" "${SCRIPTS_DIR}/BrandExehead.py" "${OUT}.exehead" "${UNINSTALLER_MANIFEST}"'
 !ifdef VERSION4
   VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} ${VERSION} uninstaller"
 !endif
@@ -19,12 +20,14 @@ OutFile "${OUT}"
 !define MUI_WELCOMEPAGE_TEXT "${PRODUCT} ${VERSION} will be removed from $INSTDIR.$\r$\n$\r$\nFiles that you or the application made there, and configuration files you changed, are kept.$\r$\n$\r$\nClick Uninstall to continue."
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW UninstallButton
 !insertmacro MUI_PAGE_WELCOME
+!insertmacro TITLE_ON_SHOW ProgressTitle "${PRODUCT} Uninstall"
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
 Function UninstallButton
   GetDlgItem $0 $HWNDPARENT 1
   SendMessage $0 ${WM_SETTEXT} 0 "STR:&Uninstall"
+  SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:${PRODUCT} Uninstall"
 FunctionEnd
 
 Function .onInit

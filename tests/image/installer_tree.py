@@ -40,9 +40,11 @@ def make_tree(top: Path, version: str):
     (top / "etc" / (NAME + ".conf")).write_text('default_options="%s"\n' % option)
     (top / "studio").mkdir()
     (top / "studio" / ("modules-%s.txt" % version)).write_text("the modules of %s\n" % version)
-    # A name outside every ANSI code page: the uninstaller's record must hold it.
-    (top / "studio" / "Ωmega-日本").mkdir()
-    (top / "studio" / "Ωmega-日本" / "Ωmega-日本.txt").write_text("named in two scripts\n")
+    if version == "1.0":
+        # A name outside every ANSI code page: the uninstaller's record must hold it, so that
+        # the upgrade removes it. An MSI cannot carry it (1.0 is made without one).
+        (top / "studio" / "Ωmega-日本").mkdir()
+        (top / "studio" / "Ωmega-日本" / "Ωmega-日本.txt").write_text("named in two scripts\n")
 
 
 def main():
@@ -59,7 +61,7 @@ def main():
             make_tree(application, version)
         configure_build_package(tree, dict(
             SETTINGS, LAUNCHER_VERSION=version, LAUNCHER_APPLICATION_TREE=str(application),
-            LAUNCHER_INSTALL_SCOPE=scope))
+            LAUNCHER_INSTALL_SCOPE=scope, LAUNCHER_MSI="OFF" if version == "1.0" else "ON"))
         setup = tree / "packages" / ("%s-%s-%s-setup.exe" % (NAME, version, windows))
         shutil.copy(setup, top / copy)
         # Not a package of the product: packaging a later version leaves it.

@@ -165,9 +165,11 @@ class LifeCycleTest(unittest.TestCase):
             files = files_below(live)
             self.assertIn("platform2\\lib\\qvexec.dll", files)
             self.assertIn("studio\\modules-1.1.txt", files)
-            for gone in ("platform\\lib\\qvexec.dll", "studio\\modules-1.0.txt"):
+            for gone in ("platform\\lib\\qvexec.dll", "studio\\modules-1.0.txt",
+                         "studio\\Ωmega-日本\\Ωmega-日本.txt"):
                 self.assertNotIn(gone, files)
             self.assertFalse((live / "platform").exists())
+            self.assertFalse((live / "studio" / "Ωmega-日本").exists())
             self.assertEqual(conf.read_text(), EDITED)
             self.assertIn("-J-Xmx512m", Path(str(conf) + ".new").read_text())
             self.assertTrue((live / "etc" / "mine.txt").exists())
@@ -196,6 +198,57 @@ class LifeCycleTest(unittest.TestCase):
             self.assertEqual(files_below(live), left)
             self.assertEqual(shortcuts("user"), [])
             self.assertIsNone(registry_value("HKCU", "InstallLocation"))
+
+    def test_one_installation_of_the_product(self):
+        """The installer refuses to go beside an MSI of the product (either scope) or the other
+        architecture's installer for all users; an MSI refuses to go beside the installer."""
+        machine_msi = TOP / "tree" / "packages" / ("%s-1.1-%s.msi" % (NAME, imageconfig.WINDOWS_NAME))
+        with tempfile.TemporaryDirectory(dir=TOP) as scratch:
+            result = subprocess.run(
+                [imageconfig.CPACK, "--config", str(TOP / "tree" / "CPackConfig.cmake"),
+                 "-G", "External", "-B", str(Path(scratch, "cpack")),
+                 "-D", "CPACK_OUTPUT_FILE_PREFIX=%s" % scratch,
+                 "-D", "CPACK_LAUNCHER_MSI_SCOPE=user"],
+                capture_output=True, text=True, timeout=600)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            user_msi = Path(scratch, machine_msi.name)
+            for case, msi in (("per-user MSI", user_msi), ("per-machine MSI", machine_msi)):
+                with self.subTest("the installer beside a " + case):
+                    log = Path(scratch, "install.log")
+                    result = wine("msiexec", "/i", win_path(msi), "/qn", "/l*v", win_path(log))
+                    self.assertEqual(result.returncode, 0, log.read_text(errors="replace"))
+                    try:
+                        result = run_setup(TOP / "setup-1.1.exe")
+                        self.assertEqual(result.returncode, 4, result.stderr)
+                        self.assertIsNone(registry_value("HKCU", "InstallLocation"))
+                        # The MSI's own shortcut only.
+                        self.assertEqual(len(shortcuts("user") + shortcuts("machine")), 1)
+                    finally:
+                        self.assertEqual(wine("msiexec", "/x", win_path(msi), "/qn").returncode, 0)
+
+            self.assertEqual(run_setup(TOP / "setup-1.1.exe").returncode, 0)
+            location = registry_value("HKCU", "InstallLocation")
+            base = Path(imageconfig.WINEPREFIX, "drive_c", *location[3:].split("\\"))
+            try:
+                for case, msi in (("per-user MSI", user_msi), ("per-machine MSI", machine_msi)):
+                    with self.subTest(case + " beside the installer"):
+                        # Its launch condition's message: a dialog, or the log of Windows'
+                        # msiexec (Wine's omits it).
+                        result = wine("msiexec", "/i", win_path(msi), "/qn")
+                        self.assertEqual(result.returncode, 1603 & 0xFF)
+                        self.assertEqual(len(shortcuts("user") + shortcuts("machine")), 1)
+                        self.assertEqual(registry_value("HKCU", "InstallLocation"), location)
+            finally:
+                self.assertEqual(uninstall(base), [])
+
+        with self.subTest("the other architecture's installer for all users"):
+            other_view = "/reg:32" if imageconfig.WINDOWS_NAME == "win64" else "/reg:64"
+            wine("reg", "add", "HKLM\\" + KEY, "/v", "InstallLocation", "/d", "C:\\Other",
+                 "/f", other_view)
+            result = run_setup(TOP / "setup-machine.exe")
+            wine("reg", "delete", "HKLM\\" + KEY, "/f", other_view)
+            self.assertEqual(result.returncode, 4, result.stderr)
+            self.assertEqual(shortcuts("machine"), [])
 
     def test_quoted_directory_is_taken(self):
         # Wine quotes an argument with blanks whole ("/D=DIR"); a batch file gives /D="DIR"

@@ -146,9 +146,9 @@ class MsiTablesTest(PackageTestCase):
         self.assertEqual((newer["UpgradeCode"], newer["VersionMin"], newer["VersionMax"]),
                          (code, VERSION, ""))
         self.assertEqual(int(newer["Attributes"]) & 2, 2, "a newer version is only detected")
-        self.assertEqual(msi_table(MSI, "LaunchCondition"), [{
-            "Condition": "NOT WIX_DOWNGRADE_DETECTED",
-            "Description": "A newer version of [ProductName] is already installed."}])
+        self.assertIn({"Condition": "NOT WIX_DOWNGRADE_DETECTED",
+                       "Description": "A newer version of [ProductName] is already installed."},
+                      msi_table(MSI, "LaunchCondition"))
 
     def test_start_menu_shortcut_starts_the_launcher(self):
         shortcuts = msi_table(MSI, "Shortcut")
@@ -198,23 +198,29 @@ class MsiBuildTest(unittest.TestCase):
             self.assertTrue(packages[0] == packages[1], "two builds of the MSI differ")
 
     def test_refusals(self):
-        # (case, version, CPack settings, message)
-        rows = [
-            ("no version", "", [], "an MSI needs a version: configure with -DLAUNCHER_VERSION"),
-            ("version beyond Windows Installer", "256.0", [],
-             "takes at most 255.255.65535 in the first three fields"),
-            ("fourth number, which Windows Installer ignores", "1.0.0.2", [],
-             "Windows Installer ignores a fourth number"),
-            ("text that wixl would expand", "1.0", ["CPACK_LAUNCHER_MSI_PRODUCT=Tool $(env.HOME)"],
-             "holds \"$(\", which wixl reads as one of its variables"),
-        ]
-        for case, version, defines, message in rows:
-            with self.subTest(case), tempfile.TemporaryDirectory() as scratch:
-                result, msi = cpack_msi(self.tree, Path(scratch), version, *defines,
-                                        env=os.environ)
-                self.assertNotEqual(result.returncode, 0)
-                self.assertIn(message, " ".join((result.stdout + result.stderr).split()))
-                self.assertFalse(msi.exists())
+        with tempfile.TemporaryDirectory() as extra:
+            (Path(extra) / "Ωmega-日本.txt").write_text("a name of two scripts\n")
+            # (case, version, CPack settings, message)
+            rows = [
+                ("no version", "", [], "an MSI needs a version: configure with -DLAUNCHER_VERSION"),
+                ("version beyond Windows Installer", "256.0", [],
+                 "takes at most 255.255.65535 in the first three fields"),
+                ("fourth number, which Windows Installer ignores", "1.0.0.2", [],
+                 "Windows Installer ignores a fourth number"),
+                ("text that wixl would expand", "1.0",
+                 ["CPACK_LAUNCHER_MSI_PRODUCT=Tool $(env.HOME)"],
+                 "holds \"$(\", which wixl reads as one of its variables"),
+                ("name outside Windows-1252", "1.0", ["CPACK_INSTALLED_DIRECTORIES=%s;." % extra],
+                 "names outside the Windows-1252 code page, which wixl cannot carry into an "
+                 "MSI: Ωmega-日本.txt"),
+            ]
+            for case, version, defines, message in rows:
+                with self.subTest(case), tempfile.TemporaryDirectory() as scratch:
+                    result, msi = cpack_msi(self.tree, Path(scratch), version, *defines,
+                                            env=os.environ)
+                    self.assertNotEqual(result.returncode, 0)
+                    self.assertIn(message, " ".join((result.stdout + result.stderr).split()))
+                    self.assertFalse(msi.exists())
 
 
 class MsiLifeCycleTest(PackageTestCase):
