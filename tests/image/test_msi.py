@@ -70,15 +70,20 @@ def cpack_msi(tree: Path, directory: Path, version: str, *defines, env=None):
     return result, directory / (name + ".msi")
 
 
+# Below ctest's time-out for a test class: a Wine step that hangs fails the test, not the run.
+WINE_TIMEOUT = 240
+
+
 def boot_prefix(env):
     """Fills a new Wine prefix. Its services, which wineboot starts, outlive it: they get no
     pipe of ours to hold open."""
     subprocess.run(["wineboot", "-i"], env=dict(env, WINEDEBUG="-all"), check=True,
-                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=WINE_TIMEOUT)
 
 
 def msiexec(*args):
-    return wine("msiexec", *args, "/qn")
+    return wine("msiexec", *args, "/qn", timeout=WINE_TIMEOUT)
 
 
 def uninstall_entries():
@@ -358,7 +363,7 @@ class MsiLifeCycleTest(PackageTestCase):
         prefix = self.scratch / "win32-prefix"
         env = {"WINEPREFIX": str(prefix), "WINEARCH": "win32"}
         boot_prefix(dict(os.environ, **env))
-        result = wine("msiexec", "/i", win_path(MSI), "/qn", env=env)
+        result = wine("msiexec", "/i", win_path(MSI), "/qn", env=env, timeout=WINE_TIMEOUT)
         subprocess.run(["wineserver", "-k"], env=dict(os.environ, **env))
         self.assertNotEqual(result.returncode, 0)
         self.assertEqual(list(prefix.glob("drive_c/Program Files/%s" % NAME)), [])
