@@ -53,7 +53,6 @@ if(NOT LAUNCHER_INSTALL_SCOPE MATCHES "^(|user|machine)$")
     message(FATAL_ERROR "LAUNCHER_INSTALL_SCOPE \"${LAUNCHER_INSTALL_SCOPE}\" is neither user nor "
         "machine (or empty, for each package's default).")
 endif()
-# After the settings: the release's 64-bit tree gets them all.
 include("${CMAKE_CURRENT_LIST_DIR}/Release.cmake")
 
 # The GUI launcher and its console companion side by side: typing NAME in a command prompt
@@ -68,9 +67,6 @@ foreach(target app app_console)
 endforeach()
 install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" "${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt"
         DESTINATION . COMPONENT launcher)
-# The link map names every archive member linked in: the image tests hold it against the
-# notices. It leaves the executable's bytes as they are.
-target_link_options(app PRIVATE "-Wl,-Map=${CMAKE_BINARY_DIR}/${LAUNCHER_NAME}.map")
 
 launcher_application_tree(LAUNCHER_APPLICATION_TREE_DIR "${LAUNCHER_WINDOWS_NAME}")
 if(NOT LAUNCHER_APPLICATION_TREE_DIR STREQUAL "")
@@ -89,6 +85,14 @@ if(NOT LAUNCHER_APPLICATION_TREE_DIR STREQUAL "")
     set(LAUNCHER_CONTENT_COMPONENT application)
 else()
     set(LAUNCHER_CONTENT_COMPONENT sample)
+endif()
+
+# Everything the install rules lay out, without the tests: what ./demo.sh builds before it
+# installs the sample.
+add_custom_target(installation)
+add_dependencies(installation app app_console)
+if(LAUNCHER_CONTENT_COMPONENT STREQUAL "sample")
+    add_dependencies(installation demo_platform)
 endif()
 
 set(LAUNCHER_PACKAGE_PRODUCT "${LAUNCHER_PRODUCT}")

@@ -24,6 +24,7 @@ from pathlib import Path
 
 import imageconfig
 import installer_tree
+import winestep
 
 SETUP = "installer_tree"
 TOP = imageconfig.INSTALLER_DIR
@@ -37,14 +38,9 @@ def win_path(path) -> str:
     return "Z:" + str(Path(path).absolute()).replace("/", "\\")
 
 
-# Below ctest's time-out for a test class: a Wine step that hangs fails the test, not the run.
-WINE_TIMEOUT = 240
-
-
 def wine(*args, env=None):
     env = dict(env or dict(os.environ, WINEPREFIX=imageconfig.WINEPREFIX), WINEDEBUG="-all")
-    return subprocess.run(["wine", *map(str, args)], env=env, capture_output=True,
-                          timeout=WINE_TIMEOUT)
+    return winestep.run("wine %s" % args[0], ["wine", *args], env=env)
 
 
 def run_setup(setup, *options, env=None):
@@ -371,7 +367,7 @@ class Win64RefusalTest(unittest.TestCase):
         env = dict(os.environ, WINEPREFIX=str(prefix), WINEARCH="win32")
         target = TOP / "refused"
         result = run_setup(TOP / "setup-1.0.exe", "/D=" + win_path(target), env=env)
-        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+        winestep.run("wineserver -k", ["wineserver", "-k"], env=env)
         # 2: the installer's own refusal, not a program that failed to start.
         self.assertEqual(result.returncode, 2, result.stderr)
         self.assertFalse(target.exists())
