@@ -336,6 +336,31 @@ class MsiLifeCycleTest(PackageTestCase):
         self.assertEqual(msiexec("/x", win_path(packages["1.2"])).returncode, 0)
         self.assert_removed(directory)
 
+    def test_one_architecture_of_a_version(self):
+        """The same version of the other architecture's MSI is refused, not installed beside
+        (the 32-bit MSI cannot see the 64-bit registry view, so per machine only the 64-bit
+        one can refuse)."""
+        packages = {}
+        for scope in ("machine", "user"):
+            for architecture in ("x86", "x64"):
+                result, packages[scope, architecture] = cpack_msi(
+                    TREE, self.scratch / scope / architecture, VERSION,
+                    "CPACK_LAUNCHER_MSI_SCOPE=" + scope,
+                    "CPACK_LAUNCHER_MSI_ARCHITECTURE=" + architecture)
+                self.assertEqual(result.returncode, 0, result.stderr)
+        # (scope, installed, refused)
+        for scope, first, second in (("machine", "x86", "x64"), ("user", "x86", "x64"),
+                                     ("user", "x64", "x86")):
+            with self.subTest(scope=scope, installed=first, refused=second):
+                self.assertEqual(msiexec("/i", win_path(packages[scope, first])).returncode, 0)
+                try:
+                    self.assertEqual(msiexec("/i", win_path(packages[scope, second])).returncode,
+                                     INSTALL_FAILURE)
+                    self.assertEqual(len(uninstall_entries()), 1)
+                finally:
+                    self.assertEqual(msiexec("/x", win_path(packages[scope, first])).returncode, 0)
+                self.assertEqual(uninstall_entries(), {})
+
     def test_per_user_package(self):
         result, msi = cpack_msi(TREE, self.scratch, VERSION, "CPACK_LAUNCHER_MSI_SCOPE=user")
         self.assertEqual(result.returncode, 0, result.stderr)
