@@ -21,6 +21,13 @@ OutFile "${OUT}"
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW UninstallButton
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro TITLE_ON_SHOW ProgressTitle "${PRODUCT} Uninstall"
+; A program of its own gets the installer's words from MUI unless told an uninstaller's.
+!define MUI_PAGE_HEADER_TEXT "Uninstalling"
+!define MUI_PAGE_HEADER_SUBTEXT "Please wait while ${PRODUCT} is being removed."
+!define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "Uninstallation Complete"
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "${PRODUCT} was removed."
+!define MUI_INSTFILESPAGE_ABORTHEADER_TEXT "Uninstallation Aborted"
+!define MUI_INSTFILESPAGE_ABORTHEADER_SUBTEXT "${PRODUCT} was not removed completely."
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
@@ -72,6 +79,8 @@ Section
   ; A running program cannot be deleted, but Windows lets it be moved on its own volume: out
   ; of the directory into the temporary folder, where it goes when Windows next starts. Where
   ; that fails (another volume; Wine), a copy there removes it as soon as this process ends.
+  ; None of that is the user's concern: the details end with what was removed or kept.
+  SetDetailsPrint none
   SetOutPath "$TEMP"
   GetTempFileName $R1
   Delete $R1
@@ -86,4 +95,5 @@ Section
     Delete /REBOOTOK $R1
     RMDir "$INSTDIR"
   ${EndIf}
+  SetDetailsPrint both
 SectionEnd

@@ -4,13 +4,14 @@ In INSTALLER_DIR: the packager's application trees of two versions (app-1.0, app
 newer one moves the platform library to another platform folder and changes the
 configuration file), one build tree configured as a packager would, without tests, and the
 installers it made, copied aside as setup-1.0.exe, setup-1.1.exe and setup-machine.exe (1.1
-for all users). packages/ is the tree's package directory after the last version, with a
+for all users), with the packager's picture.bmp on their welcome and finish pages. packages/ is the tree's package directory after the last version, with a
 file of the packager's that is no package.
 
 The trees carry the demo platform library of this build tree. Settings: imageconfig.
 """
 
 import shutil
+import struct
 import sys
 from pathlib import Path
 
@@ -28,6 +29,15 @@ SETTINGS = {
 }
 # Version: (platform folder, a line of the configuration file)
 VERSIONS = {"1.0": ("platform", "-J-Xmx256m"), "1.1": ("platform2", "-J-Xmx512m")}
+
+
+def packager_picture() -> bytes:
+    """A picture of the packager's for the welcome and finish pages: a plain green bitmap of
+    164 x 314 pixels."""
+    width, height = 164, 314
+    pixels = bytes((40, 120, 40)) * (width * height)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54) + info + pixels
 
 
 def make_tree(top: Path, version: str):
@@ -53,6 +63,7 @@ def main():
     top.mkdir(parents=True)
     windows = imageconfig.WINDOWS_NAME
     tree = top / "tree"
+    (top / "picture.bmp").write_bytes(packager_picture())
     runs = [("1.0", "user", "setup-1.0.exe"), ("1.1", "user", "setup-1.1.exe"),
             ("1.1", "machine", "setup-machine.exe")]
     for version, scope, copy in runs:
@@ -61,7 +72,8 @@ def main():
             make_tree(application, version)
         configure_build_package(tree, dict(
             SETTINGS, LAUNCHER_VERSION=version, LAUNCHER_APPLICATION_TREE=str(application),
-            LAUNCHER_INSTALL_SCOPE=scope, LAUNCHER_MSI="OFF" if version == "1.0" else "ON"))
+            LAUNCHER_INSTALL_SCOPE=scope, LAUNCHER_MSI="OFF" if version == "1.0" else "ON",
+            LAUNCHER_INSTALLER_PICTURE=str(top / "picture.bmp")))
         setup = tree / "packages" / ("%s-%s-%s-setup.exe" % (NAME, version, windows))
         shutil.copy(setup, top / copy)
         # Not a package of the product: packaging a later version leaves it.

@@ -24,6 +24,7 @@ from pathlib import Path
 
 import imageconfig
 import installer_tree
+import nsis_payload
 import winestep
 
 SETUP = "installer_tree"
@@ -349,6 +350,13 @@ class PackagesTest(unittest.TestCase):
             with zipfile.ZipFile(dated / names[0]) as archive:
                 self.assertEqual({info.date_time for info in archive.infolist()},
                                  {time.gmtime(epoch)[:6]})
+
+    def test_pages_carry_the_packagers_picture(self):
+        """LAUNCHER_INSTALLER_PICTURE is the picture of the welcome and finish pages."""
+        for setup in ("setup-1.1.exe", "setup-machine.exe"):
+            with self.subTest(setup):
+                self.assertIn(installer_tree.packager_picture(),
+                              nsis_payload.payload((TOP / setup).read_bytes()))
 
     def test_zip_holds_launcher_licences_and_the_application(self):
         base = "%s-1.1-%s" % (NAME, imageconfig.WINDOWS_NAME)

@@ -10,6 +10,7 @@ win64): imageconfig.
 
 import os
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -18,6 +19,7 @@ import zipfile
 from pathlib import Path
 
 import imageconfig
+import nsis_payload
 import peimage
 import release_tree
 import versioninfo
@@ -33,6 +35,16 @@ ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 
 def is_signed(exe: Path) -> bool:
     return peimage.PeImage(exe.read_bytes()).directory(DIRECTORY_SECURITY)[1] != 0
+
+
+def project_picture() -> bytes:
+    """The picture of the welcome and finish pages that the project draws, drawn anew."""
+    with tempfile.TemporaryDirectory() as scratch:
+        picture = Path(scratch, "picture.bmp")
+        subprocess.run([sys.executable, str(Path(imageconfig.SOURCE_DIR, "resources",
+                                                 "make_installer_picture.py")), str(picture)],
+                       check=True)
+        return picture.read_bytes()
 
 
 def install(prefix, *options, env=None):
@@ -220,6 +232,7 @@ class InstallerTest(PackageTestCase):
                 with self.subTest(program.name):
                     self.assert_signed(program)
             # The installer and its uninstaller carry the product's version, icon and manifest.
+            picture = project_picture()
             for program in (setup, target / "Uninstall.exe"):
                 with self.subTest(program.name):
                     resources = peimage.PeImage(program.read_bytes()).resources()
@@ -238,10 +251,18 @@ class InstallerTest(PackageTestCase):
                     self.assertEqual(root.find(ASM_V1 + "description").text, "%s %s %s" % (
                         SETTINGS["LAUNCHER_PRODUCT"], SETTINGS["LAUNCHER_VERSION"], kind))
                     self.assertNotIn("NSIS Error".encode("utf-16-le"), program.read_bytes())
+                    # The project's own picture on the welcome page (drawn the same each time),
+                    # none of NSIS's.
+                    carried = nsis_payload.payload(program.read_bytes())
+                    self.assertIn(picture, carried)
+                    for stock in Path("/usr/share/nsis/Contrib/Graphics/Wizard").glob("*.bmp"):
+                        self.assertNotIn(stock.read_bytes(), carried, stock.name)
             self.assert_launches_demo(target)
 
             wine(target / "Uninstall.exe", "/S", check=True)
-            # The uninstaller runs a copy of itself and returns at once.
+            # It returns when the installation is gone; a copy of it in the temporary folder
+            # removes the uninstaller itself, and its directory, once it has ended.
+            self.assertEqual(sorted(p.name for p in target.rglob("*")), ["Uninstall.exe"])
             deadline = time.monotonic() + 60
             while target.exists() and time.monotonic() < deadline:
                 time.sleep(0.5)
