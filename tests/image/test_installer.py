@@ -179,6 +179,17 @@ class LifeCycleTest(unittest.TestCase):
             self.assertEqual(files_below(live), before)
             self.assert_registered("HKCU", live, "1.1")
 
+        with self.subTest("downgrade by the fourth number refused"):
+            # As if 1.1.0.1 were installed: 1.1 (1.1.0.0) is older.
+            wine("reg", "add", "HKCU\\" + KEY, "/v", "DisplayVersion", "/d", "1.1.0.1", "/f")
+            try:
+                result = run_setup(TOP / "setup-1.1.exe")
+                self.assertEqual(result.returncode, 3, result.stderr)
+                self.assertEqual(files_below(live), before)
+            finally:
+                wine("reg", "add", "HKCU\\" + KEY, "/v", "DisplayVersion", "/d", "1.1", "/f")
+            self.assert_registered("HKCU", live, "1.1")
+
         with self.subTest("a second copy elsewhere, uninstalled"):
             other = TOP / "other copy"
             result = run_setup(TOP / "setup-1.1.exe", "/D=" + win_path(other))
