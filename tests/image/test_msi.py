@@ -358,6 +358,9 @@ class MsiLifeCycleTest(PackageTestCase):
                                      INSTALL_FAILURE)
                     self.assertEqual(len(uninstall_entries()), 1)
                 finally:
+                    # The second one too, should it have been installed: the tests after
+                    # this one need a machine without the product.
+                    msiexec("/x", win_path(packages[scope, second]))
                     self.assertEqual(msiexec("/x", win_path(packages[scope, first])).returncode, 0)
                 self.assertEqual(uninstall_entries(), {})
 
