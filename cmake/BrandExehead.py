@@ -1,8 +1,9 @@
 """Gives the installer's and the uninstaller's program (makensis's exehead, handed over by
 !packhdr before the installation data is appended) the product's manifest in place of the one
-that names NSIS, and the caption "Error" in place of "NSIS Error" on its integrity message.
-Both are replaced in place, each no longer than what it replaces (the rest padded: blanks
-after the manifest's root element, NULs after the caption), so nothing else in the file moves.
+that names NSIS, and the caption "Error" in place of "NSIS Error" on its integrity message,
+whose text then ends before its pointer to NSIS's web site. Each is replaced in place, no
+longer than what it replaces (the rest padded: blanks after the manifest's root element, NULs
+after the texts), so nothing else in the file moves.
 
 Usage: BrandExehead.py EXEHEAD MANIFEST
 """
@@ -11,8 +12,8 @@ import re
 import sys
 from pathlib import Path
 
-CAPTION = "NSIS Error".encode("utf-16-le")
-NEW_CAPTION = "Error".encode("utf-16-le")
+# (text, what takes its place)
+TEXTS = [("NSIS Error", "Error"), ("\n\nMore information at:\nhttp://nsis.sf.net/NSIS_Error", "")]
 
 
 def main() -> int:
@@ -30,9 +31,11 @@ def main() -> int:
               file=sys.stderr)
         return 1
     data[found.start():found.end()] = ours + b" " * (room - len(ours))
-    position = data.find(CAPTION)
-    if position >= 0:
-        data[position:position + len(CAPTION)] = NEW_CAPTION.ljust(len(CAPTION), b"\0")
+    for text, new in TEXTS:
+        text, new = text.encode("utf-16-le"), new.encode("utf-16-le")
+        position = data.find(text)
+        if position >= 0:
+            data[position:position + len(text)] = new.ljust(len(text), b"\0")
     exehead.write_bytes(bytes(data))
     return 0
 

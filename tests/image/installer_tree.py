@@ -4,8 +4,9 @@ In INSTALLER_DIR: the packager's application trees of two versions (app-1.0, app
 newer one moves the platform library to another platform folder and changes the
 configuration file), one build tree configured as a packager would, without tests, and the
 installers it made, copied aside as setup-1.0.exe, setup-1.1.exe and setup-machine.exe (1.1
-for all users), with the packager's picture.bmp on their welcome and finish pages. packages/ is the tree's package directory after the last version, with a
-file of the packager's that is no package.
+for all users), with the packager's picture.bmp on their welcome and finish pages. packages/
+is the tree's package directory after the last version, with a file of the packager's that
+is no package.
 
 The trees carry the demo platform library of this build tree. Settings: imageconfig.
 """

@@ -210,7 +210,8 @@ class LifeCycleTest(unittest.TestCase):
     def test_one_installation_of_the_product(self):
         """The installer refuses to go beside an MSI of the product (either scope) or the other
         architecture's installer for all users; an MSI refuses to go beside the installer."""
-        machine_msi = TOP / "tree" / "packages" / ("%s-1.1-%s.msi" % (NAME, imageconfig.WINDOWS_NAME))
+        machine_msi = TOP / "tree" / "packages" / ("%s-1.1-%s.msi"
+                                                   % (NAME, imageconfig.WINDOWS_NAME))
         with tempfile.TemporaryDirectory(dir=TOP) as scratch:
             result = subprocess.run(
                 [imageconfig.CPACK, "--config", str(TOP / "tree" / "CPackConfig.cmake"),
@@ -357,7 +358,8 @@ class PackagesTest(unittest.TestCase):
                     self.assertTrue((first / name).read_bytes() == (second / name).read_bytes(),
                                     "two packages of one tree differ")
             epoch = 1700000000
-            dated = cpack(Path(scratch, "dated"), env=dict(os.environ, SOURCE_DATE_EPOCH=str(epoch)))
+            dated = cpack(Path(scratch, "dated"),
+                          env=dict(os.environ, SOURCE_DATE_EPOCH=str(epoch)))
             with zipfile.ZipFile(dated / names[0]) as archive:
                 self.assertEqual({info.date_time for info in archive.infolist()},
                                  {time.gmtime(epoch)[:6]})

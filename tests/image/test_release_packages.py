@@ -243,14 +243,15 @@ class InstallerTest(PackageTestCase):
                     self.assertEqual(table["ProductVersion"], SETTINGS["LAUNCHER_VERSION"])
                     manifest = [v for k, v in resources.items() if k[0] == peimage.RT_MANIFEST]
                     self.assertIn(b"dpiAware", manifest[0])
-                    # The product's own identity and description, and no caption of NSIS's.
+                    # The product's own identity and description, and no caption or link of NSIS's.
                     root = ElementTree.fromstring(manifest[0])
                     kind = "setup" if program == setup else "uninstaller"
                     self.assertEqual(root.find(ASM_V1 + "assemblyIdentity").get("name"),
                                      "%s.%s" % (NAME, kind))
                     self.assertEqual(root.find(ASM_V1 + "description").text, "%s %s %s" % (
                         SETTINGS["LAUNCHER_PRODUCT"], SETTINGS["LAUNCHER_VERSION"], kind))
-                    self.assertNotIn("NSIS Error".encode("utf-16-le"), program.read_bytes())
+                    for text in ("NSIS Error", "nsis.sf.net"):
+                        self.assertNotIn(text.encode("utf-16-le"), program.read_bytes())
                     # The project's own picture on the welcome page (drawn the same each time),
                     # none of NSIS's.
                     carried = nsis_payload.payload(program.read_bytes())
