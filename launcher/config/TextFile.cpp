@@ -69,6 +69,8 @@ bool readLines(std::FILE* file, const char* name, LineReader& lines, const TextL
 }
 
 template <typename... Reading> TextFileResult readFileAt(const char* path, Reading&... reading) {
+    // A file may be slow to open or read (a share, a pipe): no other launch waits for it.
+    endTraceTurn();
     ScopedFile file(openForReading(path));
     if (!file.valid()) {
         return TextFileResult::cannotOpen;

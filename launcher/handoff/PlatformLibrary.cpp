@@ -44,6 +44,8 @@ bool reportOtherArchitecture(const char* libraryPath) {
 
 int PlatformLibrary::run(const char* libraryPath, int argc, char** argv) {
     if (!handle.valid()) {
+        // The library's start-up code runs now and may take long: no other launch waits for it.
+        endTraceTurn();
         handle.reset(LoadLibraryA(libraryPath));
         if (!handle.valid()) {
             const DWORD error = GetLastError();
