@@ -4,6 +4,7 @@
 #include "launcher/handoff/ImageMachine.h"
 #include "launcher/handoff/StartPlatform.h"
 #include "support/Diagnostics.h"
+#include "support/PathText.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -46,7 +47,8 @@ int PlatformLibrary::run(const char* libraryPath, int argc, char** argv) {
     if (!handle.valid()) {
         // The library's start-up code runs now and may take long: no other launch waits for it.
         endTraceTurn();
-        handle.reset(LoadLibraryA(libraryPath));
+        // The file checked and named in messages, whatever the loader would make of its name.
+        handle.reset(LoadLibraryA(exactLibraryPath(libraryPath).c_str()));
         if (!handle.valid()) {
             const DWORD error = GetLastError();
             if (error != ERROR_BAD_EXE_FORMAT || !reportOtherArchitecture(libraryPath)) {
