@@ -205,7 +205,7 @@ void QvLauncher::releaseTexts() {
         release(*text);
     }
     release(shellFolders);
-    configFileRoom.release();
+    textFileRoom.release();
 }
 
 bool QvLauncher::locateInstallation() {
@@ -271,7 +271,7 @@ std::string QvLauncher::appDataSubdir(const std::string& root, bool forCache) {
 
 bool QvLauncher::readClusterFile() {
     return config::readClusterFile(baseDir + "\\etc\\" + applicationName() + ".clusters", baseDir,
-                                   platformCluster, clusters);
+                                   textFileRoom, platformCluster, clusters);
 }
 
 void QvLauncher::addCluster(const char* path) {
@@ -285,7 +285,7 @@ void QvLauncher::addExtraClusters() {
 bool QvLauncher::parseConfigFile(const char* path) {
     config::ConfigKeys keys = {userDirKey(), cacheDirKey(), optionsKey(), extraClustersKey(),
                                jdkHomeKey()};
-    return config::parseConfigFile(path, keys, configFileRoom,
+    return config::parseConfigFile(path, keys, textFileRoom,
                                    [this](config::ConfigSetting setting, char* value, char* end) {
                                        applyConfigSetting(setting, value, end);
                                    });

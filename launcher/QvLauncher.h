@@ -71,8 +71,8 @@ protected:
 private:
     // The shell's folders, asked once for the whole launch.
     ShellFolders shellFolders;
-    // Both configuration files are read into it in turn.
-    config::WholeFileRoom configFileRoom;
+    // The cluster file and both configuration files are read into it in turn.
+    config::WholeFileRoom textFileRoom;
 
     // One row for each directory kind, in the order of config::DirectoryKind: the fields its
     // value and its default root go to, and the shell folder below which the default lies.

@@ -23,6 +23,12 @@ public:
         }
         handle = replacement;
     }
+    // The handle, no longer owned.
+    Handle release() {
+        Handle owned = handle;
+        handle = Traits::invalid();
+        return owned;
+    }
 
 private:
     Handle handle;
