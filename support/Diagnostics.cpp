@@ -120,15 +120,16 @@ private:
                (info.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     }
 
-    // Waits while another holds the turn, at most turnWaitMs for a line and waitBudgetMs in all
-    // the launch, then goes on without it. A device such as CON, NUL or a pipe takes no turns,
-    // and a file system without locks is written to all the same.
+    // Waits while another holds the turn, at most turnWaitMs for a line, then goes on without
+    // it; once a wait has come to that, or all waits of the launch to waitBudgetMs, the launch
+    // no longer waits. A device such as CON, NUL or a pipe takes no turns, and a file system
+    // without locks is written to all the same.
     void takeTurn() {
         if (turn.valid() || !onDisk) {
             return;
         }
         const ULONGLONG start = GetTickCount64();
-        for (ULONGLONG waited = 0;; waited = GetTickCount64() - start) {
+        for (unsigned tries = 1;; ++tries) {
             OVERLAPPED region = traceTurnRegion();
             if (LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
                            &region)) {
@@ -136,11 +137,17 @@ private:
                 linesInTurn = 0;
                 break;
             }
-            if (GetLastError() != ERROR_LOCK_VIOLATION || waited >= turnWaitMs ||
+            const ULONGLONG waited = GetTickCount64() - start;
+            if (GetLastError() != ERROR_LOCK_VIOLATION || !patient ||
                 waitedInAll + waited >= waitBudgetMs) {
                 break;
             }
-            Sleep(1);
+            if (waited >= turnWaitMs) {
+                patient = false;
+                break;
+            }
+            // Another launch's run of lines is over within a few time slices.
+            Sleep(tries < spinTries ? 0 : 1);
         }
         waitedInAll += GetTickCount64() - start;
     }
@@ -148,10 +155,11 @@ private:
     // Long enough that a typical launch takes only a few turns, short enough that another
     // launch waits only for a few lines.
     static constexpr unsigned linesPerTurn = 64;
-    // Far above what a run of lines takes, even on a loaded machine; what a launch may lose to
-    // a stalled writer or a foreign lock on the turn.
+    // Far above what another launch's run of lines takes, even on a loaded machine: what a
+    // launch may lose to a stalled writer or a foreign lock on the turn.
     static constexpr ULONGLONG turnWaitMs = 500;
-    static constexpr ULONGLONG waitBudgetMs = 2000;
+    static constexpr ULONGLONG waitBudgetMs = 10000;
+    static constexpr unsigned spinTries = 64;
 
     ScopedFileHandle file;
     ScopedTraceTurn turn; // given up before the file is closed
@@ -159,6 +167,7 @@ private:
     bool onDisk = false;
     unsigned linesInTurn = 0;
     ULONGLONG waitedInAll = 0;
+    bool patient = true;
 };
 
 TraceFile traceFile;
