@@ -209,12 +209,18 @@ void emitMessage(std::optional<unsigned long> systemError, bool showDialog, cons
         return;
     }
     char message[messageBytes] = {};
-    std::vsnprintf(message, sizeof message, format, arguments);
-    if (systemError) {
+    const int formatted = std::vsnprintf(message, sizeof message, format, arguments);
+    const std::size_t used = std::strlen(message);
+    // A message that fills its buffer gets no system text.
+    bool cut = formatted < 0 || static_cast<std::size_t>(formatted) > used;
+    if (systemError && !cut) {
         char systemText[systemTextBytes] = {};
         systemErrorText(*systemError, systemText, sizeof systemText);
-        std::size_t used = std::strlen(message);
-        std::snprintf(message + used, sizeof message - used, "%s", systemText);
+        cut = std::snprintf(message + used, sizeof message - used, "%s", systemText) >=
+              static_cast<int>(sizeof message - used);
+    }
+    if (cut) {
+        markCut(message, sizeof message);
     }
     if (!tracePath.empty()) {
         traceFile.append(message, showDialog);

@@ -6,7 +6,7 @@ import os
 import unittest
 
 from harness import LaunchTestCase, value_after
-from launchkit import config, win_path
+from launchkit import companion_under_test, config, win_path
 
 NO_SUCH_FILE = b" [^\\n]+ \\(2\\)"
 
@@ -240,6 +240,21 @@ class DirectoryTests(LaunchTestCase):
                 self.assertSingleError(result, message)
                 self.assertEqual(result.exit_code, -1)
                 self.assertIsNone(result.record)
+
+    def test_an_error_cut_for_its_buffer_ends_on_a_whole_character_and_says_so(self):
+        tree = self.installation()
+        trace = tree.root / "trace.log"
+        # Of two bytes each, so that the message's 4,095th byte falls inside one.
+        value = "a" + "\u00e9" * 2100
+        result = tree.launch(["--trace", win_path(trace), "--userdir", value], trace=trace)
+        self.assertEqual(result.exit_code, -1)
+        line = result.trace.split(b"\r\n")[-2]
+        texts = [line] + ([result.stderr.rstrip(b"\r\n")] if companion_under_test() else [])
+        for text in texts:
+            self.assertTrue(text.startswith(b'User directory path "a\xc3\xa9'), text[:40])
+            self.assertTrue(text.endswith("\u00e9 [cut]".encode()), text[-20:])
+            self.assertLessEqual(len(text), 4095)
+            text.decode("utf-8")  # raises for a character cut in two
 
     def test_user_file_replaces_the_cache_dir_but_not_the_user_dir(self):
         tree = self.installation()

@@ -55,11 +55,28 @@ TEST_F(DiagnosticsTest, SystemErrorTextFollowsTheMessage) {
     EXPECT_EQ(std::string(expected).find('\r'), std::string::npos);
 }
 
-TEST_F(DiagnosticsTest, ALongMessageIsCutAndGetsNoSystemText) {
-    std::string longText(5000, 'm');
+// Cut on a whole character and marked as cut, within the 4,095 bytes of a message; a message
+// that fills them gets no system text, and a system text that does not fit is cut alike.
+TEST_F(DiagnosticsTest, ALongMessageIsCutOnAWholeCharacterAndSaysSo) {
+    const std::string mark = cutMark;
+    const std::string longText(5000, 'm');
+    // Its characters begin at even bytes, and the room ends at an odd one.
+    std::string twoByteText = "ab";
+    for (int i = 0; i < 2100; ++i) {
+        twoByteText += "\xc3\xa9";
+    }
+    char systemText[512];
+    systemErrorText(ERROR_FILE_NOT_FOUND, systemText, sizeof systemText);
+    const std::string nearlyFull(4090, 'n');
     SetLastError(ERROR_FILE_NOT_FOUND);
     reportFailure(SystemText::appended, Dialog::none, "%s", longText.c_str());
-    EXPECT_EQ(trace(), longText.substr(0, 4095) + "\r\n");
+    reportFailure(SystemText::omitted, Dialog::none, "%s", twoByteText.c_str());
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    reportFailure(SystemText::appended, Dialog::none, "%s", nearlyFull.c_str());
+    const std::size_t room = 4095 - mark.size();
+    const std::string withSystemText = nearlyFull + systemText;
+    EXPECT_EQ(trace(), longText.substr(0, room) + mark + "\r\n" + twoByteText.substr(0, room - 1) +
+                           mark + "\r\n" + withSystemText.substr(0, room) + mark + "\r\n");
 }
 
 TEST(SystemErrorText, ACodeWithoutSystemTextKeepsTheForm) {
