@@ -43,7 +43,10 @@ bool reportOtherArchitecture(const char* libraryPath) {
 
 } // namespace
 
-int PlatformLibrary::run(const char* libraryPath, int argc, char** argv) {
+bool PlatformLibrary::load(const char* libraryPath) {
+    if (entry) {
+        return true;
+    }
     if (!handle.valid()) {
         // The library's start-up code runs now and may take long: no other launch waits for it.
         endTraceTurn();
@@ -54,13 +57,20 @@ int PlatformLibrary::run(const char* libraryPath, int argc, char** argv) {
             if (error != ERROR_BAD_EXE_FORMAT || !reportOtherArchitecture(libraryPath)) {
                 reportSystemError(error, Dialog::shown, "Cannot load \"%s\".", libraryPath);
             }
-            return -1;
+            return false;
         }
     }
-    auto entry = procAddress<StartPlatformFunction>(handle.get(), startPlatformExportName);
+    entry = procAddress<StartPlatformFunction>(handle.get(), startPlatformExportName);
     if (!entry) {
         reportFailure(SystemText::appended, Dialog::shown,
                       "Cannot start platform, failed to find startPlatform() in %s", libraryPath);
+        return false;
+    }
+    return true;
+}
+
+int PlatformLibrary::run(const char* libraryPath, int argc, char** argv) {
+    if (!load(libraryPath)) {
         return -1;
     }
     traceMessage("Starting platform...\n");

@@ -2,6 +2,7 @@
 
 #include "support/LaunchOptions.h"
 #include "support/ScopedHandle.h"
+#include "support/Text.h"
 #include "tests/support/Argv.h"
 #include "tests/support/ScopedTempDir.h"
 #include "tests/support/TraceCapture.h"
