@@ -3,6 +3,7 @@ the configuration files, seen in the argument vector that reaches the platform l
 
 import getpass
 import os
+import re
 import unittest
 
 from harness import LaunchTestCase, value_after
@@ -153,6 +154,37 @@ class ConfigurationLineTests(LaunchTestCase):
         self.assertEqual(value_after(argv, b"--jdkhome"), value.encode())
         self.assertEqual(argv[0], b"--kept")
         self.assertNotIn(b"--cut-off-piece", argv)
+
+    def test_a_file_without_end_is_not_gathered(self):
+        # 3 GB of NUL bytes without a line end, sparse on disk: more than the 32-bit launcher
+        # has room for, and longer than any line may be.
+        tree = self.installation()
+        trace = tree.root / "trace.txt"
+        tree.write("etc/myapp.clusters", "cluster\n")
+        rows = [("installation's configuration file", "etc/myapp.conf"),
+                ("cluster file", "etc/myapp.clusters")]
+        for name, rel in rows:
+            with self.subTest(name):
+                endless = tree.base / rel
+                original = endless.read_bytes() if endless.exists() else None
+                with open(endless, "wb") as out:
+                    out.truncate(3 << 30)
+                try:
+                    result = tree.launch(["--trace", win_path(trace)], trace=trace)
+                finally:
+                    endless.unlink()
+                    if original is not None:
+                        endless.write_bytes(original)
+                message = ('File "' + win_path(endless) + '" is larger than 64 MB, so it is '
+                           "not read.").encode()
+                if rel.endswith(".conf"):
+                    # An optional file: the launch goes on without it.
+                    self.assertIn(message + b"\r\n", result.trace)
+                    self.assertEqual(result.exit_code, 0)
+                    self.assertIsNotNone(result.record)
+                else:
+                    self.assertSingleError(result, re.escape(message))
+                    self.assertEqual(result.exit_code, -1)
 
 
 class DirectoryTests(LaunchTestCase):
