@@ -239,8 +239,9 @@ bool turnFree(const std::string& path) {
 } // namespace
 
 // Another launch tracing to the same file waits for a run of lines at most, never for a dialog
-// that stays open or for the platform.
-TEST_F(DiagnosticsTest, TheTurnOnASharedFileIsGivenUpAfterARunOfLinesADialogAndTheHandOff) {
+// that stays open, a slow step or the platform.
+TEST_F(DiagnosticsTest,
+       TheTurnOnASharedFileIsGivenUpAfterARunOfLinesADialogASlowStepAndTheHandOff) {
     std::string file = dir / "trace.txt";
     traceMessage("first");
     EXPECT_FALSE(turnFree(file));
@@ -252,9 +253,14 @@ TEST_F(DiagnosticsTest, TheTurnOnASharedFileIsGivenUpAfterARunOfLinesADialogAndT
     } while (!turnFree(file) && lines < 1000);
     EXPECT_LT(lines, 1000);
     traceMessage("again");
+    EXPECT_FALSE(turnFree(file));
+    // Before a step that may take long, such as reading a file.
+    endTraceTurn();
+    EXPECT_TRUE(turnFree(file));
+    traceMessage("and again");
     closeTrace();
     EXPECT_TRUE(turnFree(file));
-    EXPECT_EQ(capture.lines().size(), static_cast<std::size_t>(lines) + 3);
+    EXPECT_EQ(capture.lines().size(), static_cast<std::size_t>(lines) + 4);
 }
 
 // A device takes the lines as they come: there is no end to move to and no turn to wait for.
