@@ -13,6 +13,7 @@ public:
     ~ScopedHandle() { reset(); }
     ScopedHandle(const ScopedHandle&) = delete;
     ScopedHandle& operator=(const ScopedHandle&) = delete;
+    ScopedHandle(ScopedHandle&& other) noexcept : handle(other.release()) {}
 
     bool valid() const { return handle != Traits::invalid(); }
     Handle get() const { return handle; }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace config {
 
@@ -25,6 +26,11 @@ constexpr std::size_t maxTextFileBytes = 64 * 1024 * 1024;
 // of the first, where fresh pages would cost a page fault each.
 class WholeFileRoom {
 public:
+    WholeFileRoom() = default;
+    // The pages go with the room; the one moved from has none.
+    WholeFileRoom(WholeFileRoom&& other) noexcept
+        : memory(std::move(other.memory)), size(std::exchange(other.size, 0)) {}
+
     // At least bytes of room, the pages given before while they suffice, with the first kept
     // bytes of what the room held; null when the system has none.
     char* take(std::size_t bytes, std::size_t kept = 0);

@@ -35,61 +35,67 @@ ByteKind kindAt(const char* at) {
 
 // Shared blocks double from the first to the last size, so that the unused end of the newest
 // stays small against what the list holds, for a vector of twenty texts as for one of tens of
-// thousands. A text above the limit has a block of its own.
+// thousands. A text of more than the limit, its NUL included, has a block of its own.
 constexpr std::size_t firstTextBlockBytes = 1024;
 constexpr std::size_t lastTextBlockBytes = 16 * 1024;
 constexpr std::size_t sharedTextLimit = firstTextBlockBytes;
+// Every shared text fits into a fresh shared block of any size.
+static_assert(sharedTextLimit <= firstTextBlockBytes, "a shared text fits a fresh block");
+static_assert(firstTextBlockBytes <= lastTextBlockBytes, "shared blocks grow");
+
 } // namespace
 
 ArgList::ArgList(int initialCapacity)
-    : argCount(0), capacity(initialCapacity), args(new char*[initialCapacity]()) {}
-
-ArgList::~ArgList() {
-    delete[] args;
-}
+    : capacity(initialCapacity), args(new char*[initialCapacity]()) {}
 
 void ArgList::grow() {
     resize(capacity + capacity / 2 + 1);
 }
 
-// A long text made while the caller's own texts were alive lies above the room they leave once
-// released; a block made now may fit into that room. The lower of the two is kept, so that the
-// free room above stays in one piece; a text taken over with more spare room than a shared block
-// is moved in any case, so that the vector holds no more than its texts. Its arguments move with
-// it, each at the same offset.
+// A long text's block made while the caller's own texts were alive may lie above the room they
+// leave once released; a block made now may fit into that room. The lower of the two is kept,
+// and the arguments in it move with it, each at the same offset.
 void ArgList::fit() {
     if (capacity != argCount + 1) {
         resize(argCount + 1);
     }
-    for (OwnedText& text : ownedTexts) {
-        std::string moved;
-        moved.reserve(text.bytes.size());
-        if (std::less<const char*>()(moved.data(), text.bytes.data()) ||
-            text.bytes.capacity() - text.bytes.size() > lastTextBlockBytes) {
-            moved.assign(text.bytes);
-            for (int i = text.first; i < text.first + text.count; ++i) {
-                args[i] = &moved[static_cast<std::size_t>(args[i] - text.bytes.data())];
-            }
-            text.bytes.swap(moved);
+    for (TextBlock& block : ownBlocks) {
+        std::unique_ptr<char[]> moved(new char[block.size]);
+        if (!std::less<const char*>()(moved.get(), block.bytes.get())) {
+            continue;
         }
+        std::memcpy(moved.get(), block.bytes.get(), block.size);
+        const char* begin = block.bytes.get();
+        for (int i = 0; i < argCount; ++i) {
+            if (!std::less<const char*>()(args[i], begin) &&
+                std::less<const char*>()(args[i], begin + block.size)) {
+                args[i] = moved.get() + (args[i] - begin);
+            }
+        }
+        block.bytes = std::move(moved);
     }
 }
 
 void ArgList::resize(int slotCount) {
-    char** resized = new char*[slotCount]();
-    std::memcpy(resized, args, sizeof(char*) * argCount);
-    delete[] args;
-    args = resized;
+    std::unique_ptr<char*[]> resized(new char*[slotCount]());
+    std::copy(args.get(), args.get() + argCount, resized.get());
+    args = std::move(resized);
     capacity = slotCount;
 }
 
+// Room for size bytes: from the shared blocks up to the limit, else a block of exactly size.
 char* ArgList::storage(std::size_t size) {
+    if (size > sharedTextLimit) {
+        ownBlocks.push_back({std::unique_ptr<char[]>(new char[size]), size});
+        return ownBlocks.back().bytes.get();
+    }
     if (size > spareBytes) {
-        textBlockBytes = textBlocks.empty() ? firstTextBlockBytes
-                                            : std::min(2 * textBlockBytes, lastTextBlockBytes);
-        textBlocks.emplace_back(new char[textBlockBytes]);
-        spare = textBlocks.back().get();
-        spareBytes = textBlockBytes;
+        const std::size_t bytes = sharedBlocks.empty()
+                                      ? firstTextBlockBytes
+                                      : std::min(2 * sharedBlocks.back().size, lastTextBlockBytes);
+        sharedBlocks.push_back({std::unique_ptr<char[]>(new char[bytes]), bytes});
+        spare = sharedBlocks.back().bytes.get();
+        spareBytes = bytes;
     }
     char* text = spare;
     spare += size;
@@ -98,10 +104,6 @@ char* ArgList::storage(std::size_t size) {
 }
 
 void ArgList::add(const char* text, std::size_t length) {
-    if (length >= sharedTextLimit) {
-        adopt(std::string(text, length));
-        return;
-    }
     char* copy = storage(length + 1);
     std::memcpy(copy, text, length);
     copy[length] = '\0';
@@ -115,47 +117,36 @@ void ArgList::append(char* text) {
     args[argCount++] = text;
 }
 
-// A long text lies in the heap, not in the string, so its bytes stay where they are when the
-// string moves into the list.
-void ArgList::adopt(std::string&& text) {
-    append(&text[0]);
-    ownedTexts.push_back({argCount - 1, 1, std::move(text)});
-}
-
 void ArgList::add(const char* text) {
     add(text, std::strlen(text));
 }
 
-// A long text is taken over whole, without a search for a NUL byte in it (a clusters value of
-// megabytes holds none): the platform reads it as the C string it begins with in any case.
-void ArgList::add(std::string&& text) {
-    if (text.size() < sharedTextLimit) {
-        add(text.c_str());
-        return;
-    }
-    adopt(std::move(text));
+void ArgList::add(const std::string& text) {
+    add(text.data(), text.size());
 }
 
 // No escape character: a double quote only toggles grouping and is never part of a token. A
-// token may be of any length. Each token is written over its own place in the text, without its
-// quotes and with a NUL after it, where its separator or a quote stood; then a short text's
-// tokens are copied into the shared blocks, a long text's stay where they are.
-void ArgList::addFromText(std::string text) {
-    const bool keep = text.size() >= sharedTextLimit;
-    const int first = argCount;
-    char* const textEnd = &text[0] + text.size();
-    for (char* p = &text[0];;) {
+// token may be of any length. The tokens are written one after the other, each with a NUL, into
+// room of the text's size, which they never exceed: each is at most the bytes it was read from,
+// and its NUL takes the place of its separator or of the text's end.
+void ArgList::addFromText(const std::string& text) {
+    const std::size_t room = text.size() + 1;
+    char* out = storage(room);
+    char* const outBegin = out;
+    const char* const textEnd = text.c_str() + text.size();
+    for (const char* p = text.c_str();;) {
         while (kindAt(p) == separator) {
             ++p;
         }
         if (kindAt(p) == terminator) {
             break;
         }
-        char* token = p;
+        char* token = out;
         // Past the plain bytes a word at a time: a separator, a NUL and the other control bytes
         // are all below '!', and a quote is the one other byte that changes the token.
-        p = findFirstBelowOr(p, textEnd, '!', '"');
-        char* end = p;
+        const char* plain = findFirstBelowOr(p, textEnd, '!', '"');
+        out = std::copy(p, plain, out);
+        p = plain;
         bool quoted = false;
         for (bool inQuotes = false; kindAt(p) != terminator && (inQuotes || kindAt(p) != separator);
              ++p) {
@@ -163,25 +154,24 @@ void ArgList::addFromText(std::string text) {
                 inQuotes = !inQuotes;
                 quoted = true;
             } else {
-                *end++ = *p;
+                *out++ = *p;
             }
         }
         const bool last = kindAt(p) == terminator;
         // A pair of quotes alone is an empty token, except at the very end of the text.
-        if (end != token || (quoted && !last)) {
-            *end = '\0';
-            if (keep) {
-                append(token);
-            } else {
-                add(token, static_cast<std::size_t>(end - token));
-            }
+        if (out != token || (quoted && !last)) {
+            *out++ = '\0';
+            append(token);
         }
         if (last) {
             break;
         }
         ++p;
     }
-    if (keep) {
-        ownedTexts.push_back({first, argCount - first, std::move(text)});
+    // What the tokens left of shared room goes back to the next text.
+    if (room <= sharedTextLimit) {
+        const std::size_t unused = room - static_cast<std::size_t>(out - outBegin);
+        spare -= unused;
+        spareBytes += unused;
     }
 }
