@@ -121,9 +121,10 @@ private:
     }
 
     // Waits while another holds the turn, at most turnWaitMs for a line, then goes on without
-    // it; once a wait has come to that, or all waits of the launch to waitBudgetMs, the launch
-    // no longer waits. A device such as CON, NUL or a pipe takes no turns, and a file system
-    // without locks is written to all the same.
+    // it and from then on waits no more. The short waits for other launches' runs of lines have
+    // no bound in all: two launches of many lines alternate all along, and one that stopped
+    // waiting would write at the same moment as the other. A device such as CON, NUL or a pipe
+    // takes no turns, and a file system without locks is written to all the same.
     void takeTurn() {
         if (turn.valid() || !onDisk) {
             return;
@@ -137,19 +138,16 @@ private:
                 linesInTurn = 0;
                 break;
             }
-            const ULONGLONG waited = GetTickCount64() - start;
-            if (GetLastError() != ERROR_LOCK_VIOLATION || !patient ||
-                waitedInAll + waited >= waitBudgetMs) {
+            if (GetLastError() != ERROR_LOCK_VIOLATION || !patient) {
                 break;
             }
-            if (waited >= turnWaitMs) {
+            if (GetTickCount64() - start >= turnWaitMs) {
                 patient = false;
                 break;
             }
             // Another launch's run of lines is over within a few time slices.
             Sleep(tries < spinTries ? 0 : 1);
         }
-        waitedInAll += GetTickCount64() - start;
     }
 
     // Long enough that a typical launch takes only a few turns, short enough that another
@@ -158,7 +156,6 @@ private:
     // Far above what another launch's run of lines takes, even on a loaded machine: what a
     // launch may lose to a stalled writer or a foreign lock on the turn.
     static constexpr ULONGLONG turnWaitMs = 500;
-    static constexpr ULONGLONG waitBudgetMs = 10000;
     static constexpr unsigned spinTries = 64;
 
     ScopedFileHandle file;
@@ -166,7 +163,6 @@ private:
     std::string path;     // the path the file was opened for
     bool onDisk = false;
     unsigned linesInTurn = 0;
-    ULONGLONG waitedInAll = 0;
     bool patient = true;
 };
 
