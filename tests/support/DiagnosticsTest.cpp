@@ -216,50 +216,27 @@ TEST(TraceFile, ALineSurvivesTheProcessBeingKilled) {
     EXPECT_EQ(dir.read("killed.txt"), "written before the kill\r\n");
 }
 
-namespace {
-
-// Whether another launch writing to the file could take its turn now: all launches take turns
-// on the same byte, so this is a contract between launcher builds.
-bool turnFree(const std::string& path) {
-    ScopedFileHandle other(CreateFileA(path.c_str(), GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, 0, nullptr));
-    EXPECT_TRUE(other.valid()) << path;
-    OVERLAPPED region = {};
-    region.Offset = 0xFFFFFFFE;
-    region.OffsetHigh = 0x7FFFFFFF;
-    if (!LockFileEx(other.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                    &region)) {
-        return false;
-    }
-    UnlockFileEx(other.get(), 0, 1, 0, &region);
-    return true;
-}
-
-} // namespace
-
 // Another launch tracing to the same file waits for a run of lines at most, never for a dialog
 // that stays open, a slow step or the platform.
 TEST_F(DiagnosticsTest,
        TheTurnOnASharedFileIsGivenUpAfterARunOfLinesADialogASlowStepAndTheHandOff) {
-    std::string file = dir / "trace.txt";
     traceMessage("first");
-    EXPECT_FALSE(turnFree(file));
+    EXPECT_FALSE(capture.turnFree());
     reportFailure(SystemText::omitted, Dialog::shown, "shown in a dialog");
-    EXPECT_TRUE(turnFree(file));
+    EXPECT_TRUE(capture.turnFree());
     int lines = 0;
     do {
         traceMessage("line %d", ++lines);
-    } while (!turnFree(file) && lines < 1000);
+    } while (!capture.turnFree() && lines < 1000);
     EXPECT_LT(lines, 1000);
     traceMessage("again");
-    EXPECT_FALSE(turnFree(file));
+    EXPECT_FALSE(capture.turnFree());
     // Before a step that may take long, such as reading a file.
     endTraceTurn();
-    EXPECT_TRUE(turnFree(file));
+    EXPECT_TRUE(capture.turnFree());
     traceMessage("and again");
     closeTrace();
-    EXPECT_TRUE(turnFree(file));
+    EXPECT_TRUE(capture.turnFree());
     EXPECT_EQ(capture.lines().size(), static_cast<std::size_t>(lines) + 4);
 }
 

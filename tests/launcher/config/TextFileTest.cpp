@@ -152,6 +152,15 @@ TEST_F(TextFileTest, AStreamPastTheLimitIsNotRead) {
     writer.join();
 }
 
+// A file may be slow to open or read (a share, a pipe): another launch tracing to the same file
+// does not wait for it.
+TEST_F(TextFileTest, AFileIsReadWithoutTheTraceTurn) {
+    traceMessage("a line before");
+    ASSERT_FALSE(trace.turnFree());
+    EXPECT_EQ(read(directory.write("etc/app.conf", "line\n")), config::TextFileResult::read);
+    EXPECT_TRUE(trace.turnFree());
+}
+
 TEST_F(TextFileTest, AMissingFileCannotBeOpened) {
     EXPECT_EQ(read(directory / "absent.conf"), config::TextFileResult::cannotOpen);
     EXPECT_TRUE(lines.empty());
