@@ -133,11 +133,14 @@ class CommandPromptTests(CompanionTestCase):
                                 stderr="console")
                             written = result.console_text.replace("\n", "").encode()
                         elif target == "file":
-                            self.launch_in_cmd(tree, command + " 2> errors.txt")
+                            result = self.launch_in_cmd(tree, command + " 2> errors.txt")
                             written = (tree.exe.parent / "errors.txt").read_bytes()
                         else:
-                            written = self.launch_in_cmd(tree, command).stderr
+                            result = self.launch_in_cmd(tree, command)
+                            written = result.stderr
                         self.assertRegex(written, b"\\A" + message + b"\\s*\\Z")
+                        if target != "console":
+                            self.assertEqual(result.stdout, b"errorlevel=-1\r\n")
 
 
 class CompanionConsoleTests(CompanionTestCase):
