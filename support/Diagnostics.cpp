@@ -120,16 +120,20 @@ private:
                (info.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     }
 
-    // Waits while another holds the turn, at most turnWaitMs for a line, then goes on without
-    // it and from then on waits no more. The short waits for other launches' runs of lines have
-    // no bound in all: two launches of many lines alternate all along, and one that stopped
-    // waiting would write at the same moment as the other. A device such as CON, NUL or a pipe
-    // takes no turns, and a file system without locks is written to all the same.
+    // Waits while another holds the turn, then goes on without it and from then on waits no
+    // more: once the file has not grown for stillWaitMs (a stalled launch, a program that only
+    // reads the file), or after longestWaitMs however it grows. Polled, the turn goes to whoever
+    // asks first, so one of two launches of many lines may take it again and again for half a
+    // second: a launch that stopped waiting for that would write at the same moment as the other.
+    // A device such as CON, NUL or a pipe takes no turns, and a file system without locks is
+    // written to all the same.
     void takeTurn() {
         if (turn.valid() || !onDisk) {
             return;
         }
+        LARGE_INTEGER seenSize = fileSize();
         const ULONGLONG start = GetTickCount64();
+        ULONGLONG grown = start;
         for (unsigned tries = 1;; ++tries) {
             OVERLAPPED region = traceTurnRegion();
             if (LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
@@ -141,7 +145,13 @@ private:
             if (GetLastError() != ERROR_LOCK_VIOLATION || !patient) {
                 break;
             }
-            if (GetTickCount64() - start >= turnWaitMs) {
+            const LARGE_INTEGER size = fileSize();
+            const ULONGLONG now = GetTickCount64();
+            if (size.QuadPart != seenSize.QuadPart) {
+                seenSize = size;
+                grown = now;
+            }
+            if (now - grown >= stillWaitMs || now - start >= longestWaitMs) {
                 patient = false;
                 break;
             }
@@ -150,12 +160,22 @@ private:
         }
     }
 
+    LARGE_INTEGER fileSize() const {
+        LARGE_INTEGER size = {};
+        GetFileSizeEx(file.get(), &size);
+        return size;
+    }
+
     // Long enough that a typical launch takes only a few turns, short enough that another
     // launch waits only for a few lines.
     static constexpr unsigned linesPerTurn = 64;
-    // Far above what another launch's run of lines takes, even on a loaded machine: what a
-    // launch may lose to a stalled writer or a foreign lock on the turn.
-    static constexpr ULONGLONG turnWaitMs = 500;
+    // Far above the time between two lines of another launch, even on a loaded machine: what a
+    // launch may lose, once, to a stalled writer or a foreign lock on the turn.
+    static constexpr ULONGLONG stillWaitMs = 500;
+    // Far above the longest that another launch keeps taking the turn (half a second measured
+    // for two launches of 40,000 lines): what a launch may lose, once, to a program that holds
+    // the turn and writes to the file.
+    static constexpr ULONGLONG longestWaitMs = 10000;
     static constexpr unsigned spinTries = 64;
 
     ScopedFileHandle file;

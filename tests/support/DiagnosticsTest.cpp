@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -238,6 +240,40 @@ TEST_F(DiagnosticsTest,
     closeTrace();
     EXPECT_TRUE(capture.turnFree());
     EXPECT_EQ(capture.lines().size(), static_cast<std::size_t>(lines) + 4);
+}
+
+// A holder of the turn that goes on writing is another launch with many lines: it is waited for
+// until it lets go, however long that takes beyond the wait for a holder that writes nothing.
+TEST_F(DiagnosticsTest, TheTurnIsWaitedForWhileItsHolderWrites) {
+    const std::string file = dir / "trace.txt";
+    traceMessage("before");
+    endTraceTurn();
+    ScopedFileHandle holder(CreateFileA(file.c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder.valid());
+    OVERLAPPED turn = {};
+    turn.Offset = 0xFFFFFFFE;
+    turn.OffsetHigh = 0x7FFFFFFF;
+    ASSERT_TRUE(LockFileEx(holder.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &turn));
+    // A line each 10 ms for two seconds, four times what a holder that writes nothing is given.
+    std::thread writer([&] {
+        for (int i = 0; i < 200; ++i) {
+            const std::string line = "holder " + std::to_string(i) + "\r\n";
+            OVERLAPPED end = {};
+            end.Offset = 0xFFFFFFFF;
+            end.OffsetHigh = 0xFFFFFFFF;
+            DWORD written = 0;
+            WriteFile(holder.get(), line.data(), static_cast<DWORD>(line.size()), &written, &end);
+            Sleep(10);
+        }
+        UnlockFileEx(holder.get(), 0, 1, 0, &turn);
+    });
+    traceMessage("after the holder");
+    writer.join();
+    const std::vector<std::string> lines = capture.lines();
+    ASSERT_EQ(lines.size(), 202u);
+    EXPECT_EQ(lines.back(), "after the holder");
 }
 
 // A device takes the lines as they come: there is no end to move to and no turn to wait for.
