@@ -42,6 +42,9 @@ set(CPACK_LAUNCHER_MSI_PRODUCT "${LAUNCHER_PACKAGE_PRODUCT}")
 # As the installer: the directory named after the product, the key after the executable.
 set(CPACK_LAUNCHER_MSI_DIRECTORY "${LAUNCHER_PACKAGE_PRODUCT}")
 set(CPACK_LAUNCHER_MSI_REGISTRY_KEY "Software\\${LAUNCHER_NAME}")
+# The installer's entry of the same product (cmake/NSIS.template.in).
+set(CPACK_LAUNCHER_MSI_INSTALLER_KEY
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\${LAUNCHER_NAME}")
 set(CPACK_LAUNCHER_MSI_EXECUTABLE "bin/${LAUNCHER_NAME}.exe")
 get_filename_component(CPACK_LAUNCHER_MSI_ICON "${LAUNCHER_ICON}" ABSOLUTE
     BASE_DIR "${CMAKE_BINARY_DIR}")
@@ -62,6 +65,8 @@ if(LAUNCHER_VERSION STREQUAL "")
 elseif(LAUNCHER_ARCHITECTURE STREQUAL "arm64")
     # wixl knows no ARM64 package (its architectures are x86, x64 and ia64).
     message(STATUS "No MSI among the ARM64 packages: wixl cannot build one.")
+elseif(NOT LAUNCHER_MSI)
+    message(STATUS "No MSI among the packages: LAUNCHER_MSI is OFF.")
 else()
     list(APPEND CPACK_GENERATOR External)
 endif()
