@@ -180,6 +180,8 @@ class Installation:
                timeout: float = 60, remove_cwd: bool = False,
                program: Optional[str] = None, stdout: Optional[Union[str, Path]] = None,
                stderr: Optional[Union[str, Path]] = None) -> LaunchResult:
+        # Under emulation (the ARM64 guest) every launch is many times slower: its bound too.
+        timeout *= float(os.environ.get("LAUNCHKIT_TIME_SCALE", "1"))
         ensure_prefix()
         for stale in self._records():
             stale.unlink()
