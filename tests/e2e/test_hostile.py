@@ -385,5 +385,26 @@ class LibraryFileTests(HostileTestCase):
         self.run_rows(rows)
 
 
+class OutOfMemoryTests(LaunchTestCase):
+    @unittest.skipUnless(config().architecture == "x86",
+                         "a 64-bit process has room for any options file a test can write")
+    def test_options_that_do_not_fit_end_in_the_out_of_memory_report(self):
+        # 700 MB of one-letter options: their text and a pointer for each of them come to 2.1 GB,
+        # past the 2 GB of a 32-bit process however the launcher holds them.
+        tree = self.installation()
+        chunk = b"a " * (1 << 20)
+        with open(tree.base / "etc" / "myapp.conf", "wb") as conf:
+            conf.write(b'default_options="')
+            for _ in range(350):
+                conf.write(chunk)
+            conf.write(b'"\n')
+        trace = tree.root / "trace.txt"
+        result = tree.launch(["--trace", win_path(trace)], trace=trace, timeout=180)
+        self.assertEqual(result.exit_code, -1)
+        self.assertSingleError(result, b"Out of memory\\.")
+        self.assertTrue(result.trace.endswith(b"\r\nOut of memory.\r\n"), result.trace[-200:])
+        self.assertIsNone(result.record)
+
+
 if __name__ == "__main__":
     unittest.main()
