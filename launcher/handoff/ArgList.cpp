@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <utility>
 
@@ -61,6 +62,7 @@ void ArgList::fit() {
     if (capacity != argCount + 1) {
         resize(argCount + 1);
     }
+    fitNewestTextBlock();
     for (OwnedText& text : ownedTexts) {
         std::string moved;
         moved.reserve(text.bytes.size());
@@ -75,6 +77,32 @@ void ArgList::fit() {
     }
 }
 
+// The newest shared block is the only one with room to spare, up to the largest block size: its
+// texts move to a block of their size, each at the same offset.
+void ArgList::fitNewestTextBlock() {
+    if (spareBytes == 0) {
+        return;
+    }
+    char* const newest = textBlocks.back().get();
+    const std::size_t used = textBlockSizes.back() - spareBytes;
+    std::unique_ptr<char[]> fitted(new char[used]);
+    std::memcpy(fitted.get(), newest, used);
+    for (int i = newestBlockFirst; i < argCount; ++i) {
+        if (!std::less<const char*>()(args[i], newest) &&
+            std::less<const char*>()(args[i], newest + used)) {
+            args[i] = fitted.get() + (args[i] - newest);
+        }
+    }
+    textBlocks.back() = std::move(fitted);
+    textBlockSizes.back() = used;
+    spare = nullptr;
+    spareBytes = 0;
+}
+
+std::size_t ArgList::sharedTextBytes() const {
+    return std::accumulate(textBlockSizes.begin(), textBlockSizes.end(), std::size_t(0));
+}
+
 void ArgList::resize(int slotCount) {
     char** resized = new char*[slotCount]();
     std::memcpy(resized, args, sizeof(char*) * argCount);
@@ -85,11 +113,14 @@ void ArgList::resize(int slotCount) {
 
 char* ArgList::storage(std::size_t size) {
     if (size > spareBytes) {
-        textBlockBytes = textBlocks.empty() ? firstTextBlockBytes
-                                            : std::min(2 * textBlockBytes, lastTextBlockBytes);
-        textBlocks.emplace_back(new char[textBlockBytes]);
+        const std::size_t blockBytes =
+            textBlocks.empty() ? firstTextBlockBytes
+                               : std::min(2 * textBlockSizes.back(), lastTextBlockBytes);
+        textBlocks.emplace_back(new char[blockBytes]);
+        textBlockSizes.push_back(blockBytes);
         spare = textBlocks.back().get();
-        spareBytes = textBlockBytes;
+        spareBytes = blockBytes;
+        newestBlockFirst = argCount;
     }
     char* text = spare;
     spare += size;

@@ -23,19 +23,23 @@ public:
     // kept, so that tens of thousands of default options are not copied a second time.
     void addFromText(std::string text);
 
-    // Leaves the array with one null slot after the last argument and no other spare one, and
-    // each long text in a block made now: called just before the hand-off, once the caller has
-    // released its own texts, so that the platform's process keeps no more of the list than the
-    // vector, and the room the caller left stays in one piece.
+    // Leaves the array with one null slot after the last argument and no other spare one, the
+    // newest shared block of the size its texts fill, and each long text in a block made now:
+    // called just before the hand-off, once the caller has released its own texts, so that the
+    // platform's process keeps no more of the list than the vector, and the room the caller left
+    // stays in one piece.
     void fit();
 
     // No terminating null slot when the list is full: consumers go by count().
     char** data() const { return args; }
     int count() const { return argCount; }
     int slots() const { return capacity; }
+    // Bytes of the blocks that the short texts share.
+    std::size_t sharedTextBytes() const;
 
 private:
     void grow();
+    void fitNewestTextBlock();
     void resize(int slotCount);
     void add(const char* text, std::size_t length);
     void append(char* text);
@@ -58,7 +62,9 @@ private:
     // overhead in the process the platform runs in. A long text has a block of its own.
     std::vector<std::unique_ptr<char[]>> textBlocks;
     std::vector<OwnedText> ownedTexts;
-    std::size_t textBlockBytes = 0;
+    std::vector<std::size_t> textBlockSizes;
     char* spare = nullptr;
     std::size_t spareBytes = 0;
+    // The first argument that may lie in the newest shared block.
+    int newestBlockFirst = 0;
 };

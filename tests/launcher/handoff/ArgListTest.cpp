@@ -131,6 +131,30 @@ TEST(ArgList, FitKeepsEveryTextAndLeavesOneNullSlot) {
     EXPECT_EQ(std::vector<std::string>(list.data(), list.data() + list.count()), expected);
 }
 
+// The vector stays in the platform's process: fit() leaves the shared blocks no bigger than the
+// texts in them, but for the end of each full block that the next text did not fit, and a text
+// added afterwards gets room again.
+TEST(ArgList, FitLeavesNoSpareRoomInTheSharedBlocks) {
+    for (int texts : {1, 20, 1900}) {
+        SCOPED_TRACE(texts);
+        ArgList list(texts);
+        std::size_t bytes = 0;
+        for (int i = 0; i < texts; ++i) {
+            const std::string text = "arg" + std::to_string(i);
+            list.add(text.c_str());
+            bytes += text.size() + 1;
+        }
+        list.fit();
+        EXPECT_GE(list.sharedTextBytes(), bytes);
+        EXPECT_LT(list.sharedTextBytes(), bytes + 64);
+        EXPECT_STREQ(list.data()[texts - 1], ("arg" + std::to_string(texts - 1)).c_str());
+        list.add("after");
+        list.fit();
+        EXPECT_LT(list.sharedTextBytes(), bytes + 6 + 64);
+        EXPECT_STREQ(list.data()[texts], "after");
+    }
+}
+
 // A long string is taken over as it is, a short one copied, and either ends at its first NUL as
 // the C string the platform reads; fit() moves a taken text that has spare room.
 TEST(ArgList, TakesLongStringsOverAndCopiesShortOnes) {
