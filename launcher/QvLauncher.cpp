@@ -113,6 +113,8 @@ int QvLauncher::start(int argc, char** argv) {
         return -1;
     }
     readUserConfigFile();
+    configFileRoom.release();
+    readPlacedOptions();
     addExtraClusters();
 
     SetDllDirectoryA(directoryPath(baseDir).c_str());
@@ -285,13 +287,15 @@ void QvLauncher::addExtraClusters() {
 bool QvLauncher::parseConfigFile(const char* path) {
     config::ConfigKeys keys = {userDirKey(), cacheDirKey(), optionsKey(), extraClustersKey(),
                                jdkHomeKey()};
-    return config::parseConfigFile(path, keys, configFileRoom,
-                                   [this](config::ConfigSetting setting, char* value, char* end) {
-                                       applyConfigSetting(setting, value, end);
-                                   });
+    return config::parseConfigFile(
+        path, keys, configFileRoom,
+        [this, path](config::ConfigSetting setting, char* value, char* end) {
+            applyConfigSetting(path, setting, value, end);
+        });
 }
 
-void QvLauncher::applyConfigSetting(config::ConfigSetting setting, char* value, char* end) {
+void QvLauncher::applyConfigSetting(const char* path, config::ConfigSetting setting, char* value,
+                                    char* end) {
     switch (setting) {
     case config::ConfigSetting::userDir:
         findUserDir(value);
@@ -302,10 +306,7 @@ void QvLauncher::applyConfigSetting(config::ConfigSetting setting, char* value, 
         traceMessage("Cache dir: %s", cacheDir.c_str());
         break;
     case config::ConfigSetting::options:
-        // Assigned, not replaced: the user's value of a megabyte goes into the room of the
-        // installation's.
-        defaultOptions.assign(value, config::removeQuoteEscapes(value, end));
-        traceMessage("After replacement: %s", defaultOptions.c_str());
+        applyOptions(path, value, end);
         break;
     case config::ConfigSetting::extraClusters:
         extraClusters.assign(value, end);
@@ -316,6 +317,45 @@ void QvLauncher::applyConfigSetting(config::ConfigSetting setting, char* value, 
     case config::ConfigSetting::none:
         break;
     }
+}
+
+// A value up to this size is copied at once; a longer one lies in the room until the room holds
+// the next file, so it is read again from its file once the room is released.
+constexpr std::size_t placedOptionsBytes = 64 * 1024;
+
+void QvLauncher::applyOptions(const char* path, char* value, char* end) {
+    const std::size_t size = static_cast<std::size_t>(end - value);
+    std::size_t offset = 0;
+    if (size > placedOptionsBytes && configFileRoom.holds(value, offset)) {
+        release(defaultOptions);
+        optionsPlace = {path, offset, size};
+        char* unescapedEnd = config::removeQuoteEscapes(value, end);
+        *unescapedEnd = '\0';
+        traceMessage("After replacement: %s", value);
+        return;
+    }
+    release(optionsPlace);
+    // Assigned, not replaced: the user's value goes into the room of the installation's.
+    defaultOptions.assign(value, config::removeQuoteEscapes(value, end));
+    traceMessage("After replacement: %s", defaultOptions.c_str());
+}
+
+// The value is read as it stood in the file, and its escapes removed again.
+void QvLauncher::readPlacedOptions() {
+    if (optionsPlace.path.empty()) {
+        return;
+    }
+    defaultOptions.resize(optionsPlace.size);
+    if (config::readFilePart(optionsPlace.path.c_str(), optionsPlace.offset, defaultOptions)) {
+        char* begin = &defaultOptions[0];
+        defaultOptions.resize(static_cast<std::size_t>(
+            config::removeQuoteEscapes(begin, begin + defaultOptions.size()) - begin));
+    } else {
+        reportFailure(SystemText::appended, Dialog::none, "Error while reading file \"%s\".",
+                      optionsPlace.path.c_str());
+        release(defaultOptions);
+    }
+    release(optionsPlace);
 }
 
 bool QvLauncher::parseArgs(int argc, char** argv, const LaunchOptions& options) {

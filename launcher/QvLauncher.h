@@ -73,6 +73,15 @@ private:
     ShellFolders shellFolders;
     // Both configuration files are read into it in turn.
     config::WholeFileRoom configFileRoom;
+    // A long options value that applies, where it lies in its file: it is read from there only
+    // once the room is released, so that the launch never holds two long values, or a value and
+    // the room, at once. No path while the value that applies is defaultOptions.
+    struct OptionsPlace {
+        std::string path;
+        std::size_t offset = 0;
+        std::size_t size = 0;
+    };
+    OptionsPlace optionsPlace;
 
     // One row for each directory kind, in the order of config::DirectoryKind: the fields its
     // value and its default root go to, and the shell folder below which the default lies.
@@ -88,7 +97,10 @@ private:
     void fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid);
     void enterLaunchDirectory(ArgList& args);
     void releaseTexts();
-    void applyConfigSetting(config::ConfigSetting setting, char* value, char* end);
+    void applyConfigSetting(const char* path, config::ConfigSetting setting, char* value,
+                            char* end);
+    void applyOptions(const char* path, char* value, char* end);
+    void readPlacedOptions();
     bool resolveDirectory(const char* value, config::DirectoryKind kind);
     std::string computeDefaultRoot(config::DirectoryKind kind);
 };

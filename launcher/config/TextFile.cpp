@@ -5,6 +5,8 @@
 #include "support/ScopedHandle.h"
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 
 namespace config {
 
@@ -93,6 +95,16 @@ void WholeFileRoom::release() {
     size = 0;
 }
 
+bool WholeFileRoom::holds(const char* text, std::size_t& offset) const {
+    const char* begin = static_cast<const char*>(memory.get());
+    if (!memory.valid() || std::less<const char*>()(text, begin) ||
+        !std::less<const char*>()(text, begin + size)) {
+        return false;
+    }
+    offset = static_cast<std::size_t>(text - begin);
+    return true;
+}
+
 bool readTextLines(std::FILE* file, const char* name, const TextLineHandler& take,
                    const TextSizeHandler& expect) {
     if (expect) {
@@ -133,6 +145,13 @@ TextFileResult readTextFile(const char* path, const TextLineHandler& take,
 
 TextFileResult readTextFile(const char* path, WholeFileRoom& room, const TextLineHandler& take) {
     return readFileAt(path, room, take);
+}
+
+bool readFilePart(const char* path, std::size_t offset, std::string& bytes) {
+    ScopedFile file(openForReading(path));
+    return file.valid() && offset <= static_cast<std::size_t>(LONG_MAX) &&
+           std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) == 0 &&
+           std::fread(&bytes[0], 1, bytes.size(), file.get()) == bytes.size();
 }
 
 } // namespace config

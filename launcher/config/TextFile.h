@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace config {
 
@@ -25,6 +26,9 @@ public:
     // has none.
     char* take(std::size_t bytes);
     void release();
+    // True when text lies in the room, with its offset from the start of the room, which is that
+    // of the file read into it.
+    bool holds(const char* text, std::size_t& offset) const;
 
 private:
     ScopedVirtualMemory memory;
@@ -56,5 +60,9 @@ bool readTextLines(std::FILE* file, const char* name, WholeFileRoom& room,
 TextFileResult readTextFile(const char* path, const TextLineHandler& take,
                             const TextSizeHandler& expect = nullptr);
 TextFileResult readTextFile(const char* path, WholeFileRoom& room, const TextLineHandler& take);
+
+// The bytes.size() bytes of the file at path from offset on, into bytes: a part of a file read
+// before, read again where it lies. False when the file cannot be opened or holds fewer.
+bool readFilePart(const char* path, std::size_t offset, std::string& bytes);
 
 } // namespace config

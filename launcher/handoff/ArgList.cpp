@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <numeric>
@@ -34,19 +37,51 @@ ByteKind kindAt(const char* at) {
     return kindOf[static_cast<unsigned char>(*at)];
 }
 
+// How many tokens the text up to its first NUL holds at most: one for each run of bytes between
+// separators, which quotes can only join. Past the plain bytes a word at a time.
+std::size_t tokenBound(const char* p, const char* end) {
+    std::size_t runs = 0;
+    for (;;) {
+        while (kindAt(p) == separator) {
+            ++p;
+        }
+        if (kindAt(p) == terminator) {
+            return runs;
+        }
+        ++runs;
+        do {
+            p = findFirstBelowOr(p + 1, end, '!');
+        } while (kindAt(p) == tokenByte);
+    }
+}
+
 // Shared blocks double from the first to the last size, so that the unused end of the newest
 // stays small against what the list holds, for a vector of twenty texts as for one of tens of
 // thousands. A text above the limit has a block of its own.
 constexpr std::size_t firstTextBlockBytes = 1024;
 constexpr std::size_t lastTextBlockBytes = 16 * 1024;
 constexpr std::size_t sharedTextLimit = firstTextBlockBytes;
+
+// The array is a block of the C runtime's, so that a smaller array stays where it lies: a copy
+// would hold the pointers to a megabyte of options twice. No room ends in the standard library's
+// end for a failed allocation, which the launcher reports as out of memory.
+char** reallocated(char** block, int slots) {
+    const std::size_t count = static_cast<std::size_t>(std::max(slots, 1));
+    void* resized =
+        count <= SIZE_MAX / sizeof(char*) ? std::realloc(block, sizeof(char*) * count) : nullptr;
+    if (!resized) {
+        std::__throw_bad_alloc();
+    }
+    return static_cast<char**>(resized);
+}
 } // namespace
 
-ArgList::ArgList(int initialCapacity)
-    : argCount(0), capacity(initialCapacity), args(new char*[initialCapacity]()) {}
+ArgList::ArgList(int initialCapacity) : argCount(0), capacity(0), args(nullptr) {
+    resize(initialCapacity);
+}
 
 ArgList::~ArgList() {
-    delete[] args;
+    std::free(args);
 }
 
 void ArgList::grow() {
@@ -104,10 +139,8 @@ std::size_t ArgList::sharedTextBytes() const {
 }
 
 void ArgList::resize(int slotCount) {
-    char** resized = new char*[slotCount]();
-    std::memcpy(resized, args, sizeof(char*) * argCount);
-    delete[] args;
-    args = resized;
+    args = reallocated(args, slotCount);
+    std::fill(args + std::min(argCount, slotCount), args + slotCount, nullptr);
     capacity = slotCount;
 }
 
@@ -174,6 +207,17 @@ void ArgList::add(std::string&& text) {
 void ArgList::addFromText(std::string text) {
     const bool keep = text.size() >= sharedTextLimit;
     const int first = argCount;
+    // A long text's tokens get their slots at once, as many as it can hold: growing the array
+    // step by step would copy it while both copies are held, and slots taken on a rougher guess
+    // would keep their address space at the hand-off.
+    const int spareSlots = capacity - argCount;
+    if (keep) {
+        capacity = argCount + spareSlots +
+                   static_cast<int>(
+                       std::min<std::size_t>(tokenBound(text.data(), text.data() + text.size()),
+                                             static_cast<std::size_t>(INT_MAX - capacity)));
+        args = reallocated(args, capacity);
+    }
     char* const textEnd = &text[0] + text.size();
     for (char* p = &text[0];;) {
         while (kindAt(p) == separator) {
@@ -213,6 +257,8 @@ void ArgList::addFromText(std::string text) {
         ++p;
     }
     if (keep) {
+        // The list's spare slots behind the tokens, null; fewer slots when quotes joined runs.
+        resize(argCount + spareSlots);
         ownedTexts.push_back({first, argCount - first, std::move(text)});
     }
 }

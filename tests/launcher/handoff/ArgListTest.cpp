@@ -66,6 +66,20 @@ TEST(ArgListTokenizer, KeepsTheTokensOfALongTextThroughFit) {
     EXPECT_EQ(list.data()[list.count()], nullptr);
 }
 
+// A long text's tokens get slots of their own, as many as its runs between separators; what
+// quotes joined is given back, and the list's spare slots behind the tokens stay null.
+TEST(ArgListTokenizer, ALongTextLeavesTheSpareSlotsNull) {
+    ArgList list(4);
+    list.add("first");
+    list.addFromText(longVersion("a \"b c\" d"));
+    ASSERT_EQ(list.count(), 4);
+    EXPECT_EQ(list.slots(), 4 + 3);
+    for (int i = list.count(); i < list.slots(); ++i) {
+        EXPECT_EQ(list.data()[i], nullptr);
+    }
+    EXPECT_STREQ(list.data()[2], "b c");
+}
+
 TEST(ArgListTokenizer, KeepsATokenLongerThanOneKilobyteWhole) {
     std::string longToken(5000, 'x');
     EXPECT_EQ(tokens("a " + longToken + " b"), (std::vector<std::string>{"a", longToken, "b"}));
