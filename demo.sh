@@ -15,7 +15,7 @@ fi
 
 tools/install-deps
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)" --target app demo_platform
+cmake --build --preset "$preset" -j "$(nproc)" --target installation
 # The executable has the name the build tree was configured with (-DLAUNCHER_NAME).
 name=$(sed -n 's/^LAUNCHER_NAME:STRING=//p' "build/$preset/CMakeCache.txt")
 # The Wine loader of the architecture, as the preset's toolchain file names it.

@@ -5,8 +5,5 @@ if(LAUNCHER_DIALOG_TITLE STREQUAL "" OR LAUNCHER_DIALOG_TITLE MATCHES "[\"\\\\\t
     message(FATAL_ERROR "LAUNCHER_DIALOG_TITLE \"${LAUNCHER_DIALOG_TITLE}\" is not a usable "
         "caption: give some text without \\, \", tab or line break.")
 endif()
-# Both builds of the report: the console companion's copy compiles the dialog too.
-foreach(target launcher_support launcher_support_console)
-    target_compile_definitions(${target} PRIVATE
-        "LAUNCHER_DIALOG_TITLE=\"${LAUNCHER_DIALOG_TITLE}\"")
-endforeach()
+target_compile_definitions(launcher_support_gui PRIVATE
+    "LAUNCHER_DIALOG_TITLE=\"${LAUNCHER_DIALOG_TITLE}\"")

@@ -44,7 +44,6 @@ if(NOT LAUNCHER_INSTALL_SCOPE MATCHES "^(|user|machine)$")
     message(FATAL_ERROR "LAUNCHER_INSTALL_SCOPE \"${LAUNCHER_INSTALL_SCOPE}\" is neither user nor "
         "machine (or empty, for each package's default).")
 endif()
-# After the settings: the release's 64-bit tree gets them all.
 include("${CMAKE_CURRENT_LIST_DIR}/Release.cmake")
 
 # The GUI launcher and its console companion side by side: typing NAME in a command prompt
@@ -59,9 +58,6 @@ foreach(target app app_console)
 endforeach()
 install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" "${CMAKE_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt"
         DESTINATION . COMPONENT launcher)
-# The link map names every archive member linked in: the image tests hold it against the
-# notices. It leaves the executable's bytes as they are.
-target_link_options(app PRIVATE "-Wl,-Map=${CMAKE_BINARY_DIR}/${LAUNCHER_NAME}.map")
 
 if(NOT LAUNCHER_APPLICATION_TREE STREQUAL "")
     get_filename_component(LAUNCHER_APPLICATION_TREE_DIR "${LAUNCHER_APPLICATION_TREE}" ABSOLUTE
@@ -72,6 +68,14 @@ if(NOT LAUNCHER_APPLICATION_TREE STREQUAL "")
     set(LAUNCHER_CONTENT_COMPONENT application)
 else()
     set(LAUNCHER_CONTENT_COMPONENT sample)
+endif()
+
+# Everything the install rules lay out, without the tests: what ./demo.sh builds before it
+# installs the sample.
+add_custom_target(installation)
+add_dependencies(installation app app_console)
+if(LAUNCHER_CONTENT_COMPONENT STREQUAL "sample")
+    add_dependencies(installation demo_platform)
 endif()
 
 set(LAUNCHER_PACKAGE_PRODUCT "${LAUNCHER_PRODUCT}")

@@ -14,27 +14,37 @@ if(NOT LAUNCHER_WINDOWS_NAME STREQUAL "win32")
     message(FATAL_ERROR "LAUNCHER_RELEASE_WIN64 belongs to a 32-bit build tree.")
 endif()
 
-get_filename_component(_icon "${LAUNCHER_ICON}" ABSOLUTE BASE_DIR "${CMAKE_BINARY_DIR}")
-set(_settings "-DLAUNCHER_ICON=${_icon}")
-foreach(setting CMAKE_BUILD_TYPE LAUNCHER_NAME PLATFORM_LIBRARY LAUNCHER_PACKAGE_DIRECTORY
-        LAUNCHER_VERSION LAUNCHER_PRODUCT LAUNCHER_COMPANY LAUNCHER_DESCRIPTION
-        LAUNCHER_COPYRIGHT LAUNCHER_SIGN_PKCS12 LAUNCHER_SIGN_TIMESTAMP_URL
-        LAUNCHER_INSTALL_SCOPE LAUNCHER_URL LAUNCHER_DIALOG_TITLE LAUNCHER_UPGRADE_CODE)
-    list(APPEND _settings "-D${setting}=${${setting}}")
-endforeach()
-# Paths as this tree takes them: from its build directory.
-foreach(setting LAUNCHER_APPLICATION_TREE LAUNCHER_LICENSE_FILE)
-    set(_path "${${setting}}")
-    if(NOT _path STREQUAL "")
-        get_filename_component(_path "${_path}" ABSOLUTE BASE_DIR "${CMAKE_BINARY_DIR}")
-    endif()
-    list(APPEND _settings "-D${setting}=${_path}")
-endforeach()
-add_custom_target(release_win64 ALL
-    COMMAND "${CMAKE_COMMAND}" -S "${CMAKE_SOURCE_DIR}" -B "${CMAKE_BINARY_DIR}/win64"
-            -G "${CMAKE_GENERATOR}"
-            "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake"
-            -DLAUNCHER_BUILD_TESTS=OFF ${_settings}
-    COMMAND "${CMAKE_COMMAND}" --build "${CMAKE_BINARY_DIR}/win64"
-    COMMENT "Building the 64-bit launcher in ${CMAKE_BINARY_DIR}/win64"
-    VERBATIM)
+# The 64-bit tree gets every setting of this one: each project setting in the cache (LAUNCHER_*,
+# PLATFORM_LIBRARY and the build type), read once the whole project has declared its own, so
+# that a setting added anywhere later is forwarded too. Paths as this tree takes them: from its
+# build directory.
+function(launcher_add_release_win64)
+    get_property(variables DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTY CACHE_VARIABLES)
+    set(settings "")
+    foreach(variable IN LISTS variables)
+        get_property(type CACHE "${variable}" PROPERTY TYPE)
+        if(NOT variable MATCHES "^(LAUNCHER_.*|PLATFORM_LIBRARY|CMAKE_BUILD_TYPE)$"
+           OR variable MATCHES "^LAUNCHER_(RELEASE_WIN64|BUILD_TESTS)$"
+           OR type MATCHES "^(INTERNAL|STATIC)$")
+            continue()
+        endif()
+        set(value "$CACHE{${variable}}")
+        if(type MATCHES "PATH$" AND NOT value STREQUAL "")
+            get_filename_component(value "${value}" ABSOLUTE BASE_DIR "${CMAKE_BINARY_DIR}")
+        endif()
+        if(type STREQUAL "UNINITIALIZED")
+            list(APPEND settings "-D${variable}=${value}")
+        else()
+            list(APPEND settings "-D${variable}:${type}=${value}")
+        endif()
+    endforeach()
+    add_custom_target(release_win64 ALL
+        COMMAND "${CMAKE_COMMAND}" -S "${CMAKE_SOURCE_DIR}" -B "${CMAKE_BINARY_DIR}/win64"
+                -G "${CMAKE_GENERATOR}"
+                "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake"
+                -DLAUNCHER_BUILD_TESTS=OFF ${settings}
+        COMMAND "${CMAKE_COMMAND}" --build "${CMAKE_BINARY_DIR}/win64"
+        COMMENT "Building the 64-bit launcher in ${CMAKE_BINARY_DIR}/win64"
+        VERBATIM)
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL launcher_add_release_win64)

@@ -37,7 +37,10 @@
 #include "support/ShellFolders.h"
 #include "support/WinApi.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -49,15 +52,10 @@ void quietSystemErrors() {
     SetErrorMode(previous | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
-template <typename Value> void release(Value& value) {
-    Value empty;
-    std::swap(value, empty);
-}
-
-void addPair(ArgList& args, const char* option, std::string value) {
+void addPair(ArgList& args, const char* option, const std::string& value) {
     if (!value.empty()) {
         args.add(option);
-        args.add(std::move(value));
+        args.add(value);
     }
 }
 
@@ -92,7 +90,65 @@ bool userConfigDirectory(const std::string& userDir, const char* launch, std::st
     return true;
 }
 
+// A long options value is read as it stood in its file, and its escapes removed again, into the
+// block the vector keeps.
+void addPlacedOptions(ArgList& args, const LaunchState::OptionsPlace& place) {
+    std::unique_ptr<char[]> text(new char[place.size + 1]);
+    if (!config::readFilePart(place.path.c_str(), place.offset, text.get(), place.size)) {
+        reportFailure(SystemText::appended, Dialog::none, "Error while reading file \"%s\".",
+                      place.path.c_str());
+        return;
+    }
+    char* end = config::removeQuoteEscapes(text.get(), text.get() + place.size);
+    *end = '\0';
+    const std::size_t size = static_cast<std::size_t>(end - text.get());
+    args.addFromText(std::move(text), size);
+}
+
+// What the platform receives is copied into the vector, a value of megabytes once, and the
+// state, the texts it was made of and the rooms it was made in, ends here.
+void fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid,
+                   LaunchState state) {
+    addPair(args, "--clusters", state.clusters);
+    addPair(args, "--userdir", state.userDir);
+    addPair(args, "--default_userdir_root", state.defaultUserDirRoot);
+    if (!state.userDirOnCommandLine) {
+        addPair(args, "--cachedir", state.cacheDir);
+    }
+    if (!state.optionsPlace.path.empty()) {
+        addPlacedOptions(args, state.optionsPlace);
+    } else if (!state.defaultOptions.empty()) {
+        args.addFromText(state.defaultOptions);
+    }
+    for (int i = 0; i < argc; ++i) {
+        args.add(argv[i]);
+    }
+    addPair(args, "--jdkhome", state.jdkHome);
+    if (parentPid != 0) {
+        addPair(args, "--la_ppid", std::to_string(parentPid));
+    }
+}
+
+// The platform learns where the user started it, then runs from the launch directory (none: the
+// start directory).
+void enterLaunchDirectory(ArgList& args, const std::optional<std::string>& directory) {
+    if (!directory) {
+        return;
+    }
+    std::string startDirectory;
+    if (currentDirectory(startDirectory)) {
+        args.add(("-J-Dquorvane.user.dir=" + startDirectory).c_str());
+    } else {
+        reportFailure(SystemText::appended, Dialog::none, "Failed to get current directory");
+    }
+    traceMessage("Changing current directory to: \"%s\"", directory->c_str());
+    SetCurrentDirectoryA(directory->c_str());
+}
+
 } // namespace
+
+LaunchState::LaunchState(LaunchState&& other) noexcept = default;
+LaunchState::~LaunchState() = default;
 
 int QvLauncher::start(const char* commandLineText) {
     ArgList args(50);
@@ -113,8 +169,7 @@ int QvLauncher::start(int argc, char** argv) {
         return -1;
     }
     readUserConfigFile();
-    configFileRoom.release();
-    readPlacedOptions();
+    textFileRoom.release();
     addExtraClusters();
 
     SetDllDirectoryA(directoryPath(baseDir).c_str());
@@ -124,11 +179,9 @@ int QvLauncher::start(int argc, char** argv) {
                       platformPath.c_str());
         return 0;
     }
-    ArgList args(argc + 20);
-    fillArguments(args, argc, argv, parentPid);
     platformPath += platformLibrarySuffix;
-    enterLaunchDirectory(args);
-    releaseTexts();
+    ArgList args(argc + 20);
+    handOver(args, argc, argv, parentPid);
     args.fit();
     PlatformLibrary library;
     return library.run(platformPath.c_str(), args.count(), args.data());
@@ -157,57 +210,17 @@ bool QvLauncher::findPlatformClusterPath(std::string& path) {
     return directoryExists(path.c_str());
 }
 
-void QvLauncher::fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid) {
+// The vector in its fixed order, the launch directory entered, and nothing of the launch's own
+// left behind but the vector: what is named by the state is taken from it before it goes.
+void QvLauncher::handOver(ArgList& args, int argc, char** argv, std::uint32_t parentPid) {
     addFixedArgs(args);
-    // Handed over, not copied: with thousands of entries the value is megabytes.
-    addPair(args, "--clusters", std::move(clusters));
-    addPair(args, "--userdir", userDir);
-    addPair(args, "--default_userdir_root", defaultUserDirRoot);
-    if (!userDirOnCommandLine) {
-        addPair(args, "--cachedir", cacheDir);
-    }
-    // Handed over too: split where it lies, a megabyte of options is not copied again.
-    if (!defaultOptions.empty()) {
-        args.addFromText(std::move(defaultOptions));
-    }
-    for (int i = 0; i < argc; ++i) {
-        args.add(argv[i]);
-    }
-    addPair(args, "--jdkhome", jdkHome);
-    if (parentPid != 0) {
-        addPair(args, "--la_ppid", std::to_string(parentPid));
-    }
-}
-
-// The platform learns where the user started it, then runs from the launch directory; a base
-// directory at a drive's root is entered as that root, not as the drive's current directory.
-void QvLauncher::enterLaunchDirectory(ArgList& args) {
+    // A base directory at a drive's root is entered as that root, not as the drive's current
+    // directory.
     const char* launch = launchDirectory();
-    if (!launch) {
-        return;
-    }
-    std::string directory = directoryPath(launch);
-    std::string startDirectory;
-    if (currentDirectory(startDirectory)) {
-        args.add(("-J-Dquorvane.user.dir=" + startDirectory).c_str());
-    } else {
-        reportFailure(SystemText::appended, Dialog::none, "Failed to get current directory");
-    }
-    traceMessage("Changing current directory to: \"%s\"", directory.c_str());
-    SetCurrentDirectoryA(directory.c_str());
-}
-
-// The platform library starts the JVM in this process, whose heap must find room in its address
-// space: the vector holds copies of all the platform needs, so nothing else of the launcher's
-// own stays behind.
-void QvLauncher::releaseTexts() {
-    for (std::string* text :
-         {&baseDir, &appName, &platformCluster, &userHome, &userDir, &cacheDir, &defaultUserDirRoot,
-          &defaultCacheDirRoot, &clusters, &extraClusters, &defaultOptions, &jdkHome}) {
-        release(*text);
-    }
-    release(shellFolders);
-    configFileRoom.release();
+    const std::optional<std::string> launchPath =
+        launch ? std::optional<std::string>(directoryPath(launch)) : std::nullopt;
+    fillArguments(args, argc, argv, parentPid, std::move(static_cast<LaunchState&>(*this)));
+    enterLaunchDirectory(args, launchPath);
 }
 
 bool QvLauncher::locateInstallation() {
@@ -273,7 +286,7 @@ std::string QvLauncher::appDataSubdir(const std::string& root, bool forCache) {
 
 bool QvLauncher::readClusterFile() {
     return config::readClusterFile(baseDir + "\\etc\\" + applicationName() + ".clusters", baseDir,
-                                   platformCluster, clusters);
+                                   textFileRoom, platformCluster, clusters);
 }
 
 void QvLauncher::addCluster(const char* path) {
@@ -288,7 +301,7 @@ bool QvLauncher::parseConfigFile(const char* path) {
     config::ConfigKeys keys = {userDirKey(), cacheDirKey(), optionsKey(), extraClustersKey(),
                                jdkHomeKey()};
     return config::parseConfigFile(
-        path, keys, configFileRoom,
+        path, keys, textFileRoom,
         [this, path](config::ConfigSetting setting, char* value, char* end) {
             applyConfigSetting(path, setting, value, end);
         });
@@ -326,36 +339,18 @@ constexpr std::size_t placedOptionsBytes = 64 * 1024;
 void QvLauncher::applyOptions(const char* path, char* value, char* end) {
     const std::size_t size = static_cast<std::size_t>(end - value);
     std::size_t offset = 0;
-    if (size > placedOptionsBytes && configFileRoom.holds(value, offset)) {
-        release(defaultOptions);
+    if (size > placedOptionsBytes && textFileRoom.holds(value, offset)) {
+        std::string().swap(defaultOptions);
         optionsPlace = {path, offset, size};
         char* unescapedEnd = config::removeQuoteEscapes(value, end);
         *unescapedEnd = '\0';
         traceMessage("After replacement: %s", value);
         return;
     }
-    release(optionsPlace);
+    optionsPlace = {};
     // Assigned, not replaced: the user's value goes into the room of the installation's.
     defaultOptions.assign(value, config::removeQuoteEscapes(value, end));
     traceMessage("After replacement: %s", defaultOptions.c_str());
-}
-
-// The value is read as it stood in the file, and its escapes removed again.
-void QvLauncher::readPlacedOptions() {
-    if (optionsPlace.path.empty()) {
-        return;
-    }
-    defaultOptions.resize(optionsPlace.size);
-    if (config::readFilePart(optionsPlace.path.c_str(), optionsPlace.offset, defaultOptions)) {
-        char* begin = &defaultOptions[0];
-        defaultOptions.resize(static_cast<std::size_t>(
-            config::removeQuoteEscapes(begin, begin + defaultOptions.size()) - begin));
-    } else {
-        reportFailure(SystemText::appended, Dialog::none, "Error while reading file \"%s\".",
-                      optionsPlace.path.c_str());
-        release(defaultOptions);
-    }
-    release(optionsPlace);
 }
 
 bool QvLauncher::parseArgs(int argc, char** argv, const LaunchOptions& options) {
@@ -365,20 +360,20 @@ bool QvLauncher::parseArgs(int argc, char** argv, const LaunchOptions& options) 
 
 bool QvLauncher::findUserDir(const char* value) {
     traceMessage("QvLauncher::findUserDir()");
-    return resolveDirectory(value, config::DirectoryKind::user);
+    return resolveDirectory(value, DirectoryKind::user);
 }
 
 bool QvLauncher::findCacheDir(const char* value) {
     traceMessage("QvLauncher::findCacheDir()");
-    return resolveDirectory(value, config::DirectoryKind::cache);
+    return resolveDirectory(value, DirectoryKind::cache);
 }
 
 std::string QvLauncher::computeDefaultUserDirRoot() {
-    return computeDefaultRoot(config::DirectoryKind::user);
+    return computeDefaultRoot(DirectoryKind::user);
 }
 
 std::string QvLauncher::computeDefaultCacheDirRoot() {
-    return computeDefaultRoot(config::DirectoryKind::cache);
+    return computeDefaultRoot(DirectoryKind::cache);
 }
 
 const QvLauncher::DirectoryRow QvLauncher::directoryRows[] = {
@@ -388,7 +383,7 @@ const QvLauncher::DirectoryRow QvLauncher::directoryRows[] = {
 
 // "${HOME}" needs the home directory alone. Any other value needs the kind's default root, which
 // the platform is told even when the value does not use it.
-bool QvLauncher::resolveDirectory(const char* value, config::DirectoryKind kind) {
+bool QvLauncher::resolveDirectory(const char* value, DirectoryKind kind) {
     const DirectoryRow& row = directoryRows[static_cast<int>(kind)];
     const config::DirectoryValue parts = config::splitDirectoryValue(value, kind);
     if (parts.placeholder == config::Placeholder::home) {
@@ -408,14 +403,14 @@ bool QvLauncher::resolveDirectory(const char* value, config::DirectoryKind kind)
 }
 
 // The default root is left alone when the shell has no application-data folder.
-std::string QvLauncher::computeDefaultRoot(config::DirectoryKind kind) {
+std::string QvLauncher::computeDefaultRoot(DirectoryKind kind) {
     const DirectoryRow& row = directoryRows[static_cast<int>(kind)];
     std::string folder;
     if (!(shellFolders.*row.appData)(folder)) {
         return std::string();
     }
     std::string& root = this->*row.defaultRoot;
-    root = config::defaultRootOf(appDataSubdir(folder, kind == config::DirectoryKind::cache));
+    root = config::defaultRootOf(appDataSubdir(folder, kind == DirectoryKind::cache));
     traceMessage("Default %sdir Root: %s", config::directoryKindRow(kind).name, root.c_str());
     return root;
 }

@@ -6,6 +6,7 @@
 #include "launcher/config/TextFile.h"
 #include "support/ShellFolders.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,7 +17,47 @@ namespace config {
 enum class ConfigSetting;
 } // namespace config
 
-class QvLauncher {
+// All that a launch computes up to the hand-off. The launcher holds it while the steps run; the
+// filling of the argument vector takes it over whole, moves what the platform receives into the
+// vector and lets the rest end with it: the platform library starts the JVM in this process,
+// whose heap must find room in its address space.
+struct LaunchState {
+    LaunchState() = default;
+    // Out of line: written out inline at each use, the moves and destructions of all members
+    // would push the launcher's image past a 64 KB step of the address space it leaves.
+    LaunchState(LaunchState&& other) noexcept;
+    ~LaunchState();
+
+    std::string baseDir;
+    std::string appName;
+    std::string platformCluster;
+    std::string userHome;
+    std::string userDir;
+    std::string cacheDir;
+    std::string defaultUserDirRoot;
+    std::string defaultCacheDirRoot;
+    std::string clusters;
+    std::string extraClusters;
+    std::string defaultOptions;
+    // A long options value that applies, where it lies in its file: the vector reads it from
+    // there once the room is released, so that the launch never holds two long values, or a
+    // value and the room, at once. No path while the value that applies is defaultOptions.
+    struct OptionsPlace {
+        std::string path;
+        std::size_t offset = 0;
+        std::size_t size = 0;
+    };
+    OptionsPlace optionsPlace;
+    std::string jdkHome;
+    // Set by parseArgs before anything reads it.
+    bool userDirOnCommandLine = false;
+    // The shell's folders, asked once for the whole launch.
+    ShellFolders shellFolders;
+    // The cluster file and both configuration files are read into it in turn.
+    config::WholeFileRoom textFileRoom;
+};
+
+class QvLauncher : protected LaunchState {
 public:
     QvLauncher() = default;
     virtual ~QvLauncher() = default;
@@ -52,38 +93,8 @@ public:
     std::string computeDefaultUserDirRoot();
     std::string computeDefaultCacheDirRoot();
 
-protected:
-    std::string baseDir;
-    std::string appName;
-    std::string platformCluster;
-    std::string userHome;
-    std::string userDir;
-    std::string cacheDir;
-    std::string defaultUserDirRoot;
-    std::string defaultCacheDirRoot;
-    std::string clusters;
-    std::string extraClusters;
-    std::string defaultOptions;
-    std::string jdkHome;
-    // Set by parseArgs before anything reads it.
-    bool userDirOnCommandLine = false;
-
 private:
-    // The shell's folders, asked once for the whole launch.
-    ShellFolders shellFolders;
-    // Both configuration files are read into it in turn.
-    config::WholeFileRoom configFileRoom;
-    // A long options value that applies, where it lies in its file: it is read from there only
-    // once the room is released, so that the launch never holds two long values, or a value and
-    // the room, at once. No path while the value that applies is defaultOptions.
-    struct OptionsPlace {
-        std::string path;
-        std::size_t offset = 0;
-        std::size_t size = 0;
-    };
-    OptionsPlace optionsPlace;
-
-    // One row for each directory kind, in the order of config::DirectoryKind: the fields its
+    // One row for each directory kind, in the order of DirectoryKind: the fields its
     // value and its default root go to, and the shell folder below which the default lies.
     struct DirectoryRow {
         std::string QvLauncher::*directory;
@@ -94,13 +105,10 @@ private:
 
     void readUserConfigFile();
     bool findPlatformClusterPath(std::string& path);
-    void fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid);
-    void enterLaunchDirectory(ArgList& args);
-    void releaseTexts();
+    void handOver(ArgList& args, int argc, char** argv, std::uint32_t parentPid);
     void applyConfigSetting(const char* path, config::ConfigSetting setting, char* value,
                             char* end);
     void applyOptions(const char* path, char* value, char* end);
-    void readPlacedOptions();
-    bool resolveDirectory(const char* value, config::DirectoryKind kind);
-    std::string computeDefaultRoot(config::DirectoryKind kind);
+    bool resolveDirectory(const char* value, DirectoryKind kind);
+    std::string computeDefaultRoot(DirectoryKind kind);
 };

@@ -50,8 +50,10 @@ const char* findFirstBelowOr(const char* begin, const char* end, unsigned char l
            !byte_search::holdsAny(byte_search::wordAt(at), limit, bytes...)) {
         at += sizeof(Word);
     }
+    // As bytes, the same as the word path: a wanted byte given as an int above 0x7F is found too.
     for (; at != end; ++at) {
-        if (static_cast<unsigned char>(*at) < limit || ((*at == bytes) || ...)) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte < limit || ((byte == static_cast<unsigned char>(bytes)) || ...)) {
             return at;
         }
     }

@@ -1,10 +1,8 @@
 #include "support/Console.h"
 
 #include "support/ConsoleArguments.h"
-#include "support/ConsoleCompanion.h"
 #include "support/Diagnostics.h"
 #include "support/ScopedHandle.h"
-#include "support/Subsystem.h"
 #include "support/WinApi.h"
 
 #include <tlhelp32.h>
@@ -13,8 +11,6 @@
 
 namespace {
 
-// Looked up at run time so that the executable still loads on systems that lack them.
-using AttachConsoleFunction = BOOL(WINAPI*)(DWORD);
 using GetConsoleWindowFunction = HWND(WINAPI*)();
 using CreateSnapshotFunction = HANDLE(WINAPI*)(DWORD, DWORD);
 using ProcessWalkFunction = BOOL(WINAPI*)(HANDLE, PROCESSENTRY32*);
@@ -24,9 +20,9 @@ using ProcessWalkFunction = BOOL(WINAPI*)(HANDLE, PROCESSENTRY32*);
 static_assert(sizeof(PROCESSENTRY32) == (sizeof(void*) == 8 ? 304 : 296),
               "the narrow process entry");
 
-constexpr DWORD attachParentProcess = 0xFFFFFFFF;
+} // namespace
 
-bool reportArgumentError(const ConsoleRequest& request) {
+bool consoleRequestValid(const ConsoleRequest& request) {
     switch (request.error) {
     case ConsoleArgumentError::none:
         return true;
@@ -46,73 +42,10 @@ bool reportArgumentError(const ConsoleRequest& request) {
     return false;
 }
 
-// Every failure here leaves the launch going on without a console.
-void attachConsole(std::uint32_t processId, std::uint32_t& parentPid, const char* notice) {
-    HMODULE kernel32 = GetModuleHandleA("kernel32");
-    if (!kernel32) {
-        return;
-    }
-    auto attach = procAddress<AttachConsoleFunction>(kernel32, "AttachConsole");
-    if (!attach) {
-        reportFailure(SystemText::appended, Dialog::none,
-                      "GetProcAddress() for AttachConsole failed.");
-        return;
-    }
-    if (processId != 0) {
-        // The caller named the console; it passes its own "--la_ppid" on, so none is added.
-        if (!attach(processId)) {
-            reportFailure(SystemText::appended, Dialog::none, "AttachConsole of PPID: %u failed.",
-                          processId);
-        }
-        return;
-    }
-    if (!attach(attachParentProcess)) {
-        reportFailure(SystemText::appended, Dialog::none, "AttachConsole of PP failed.");
-        return;
-    }
-    findParentProcessId(parentPid);
-    useUtf8Console();
-    if (notice) {
-        writeToConsole(notice);
-    }
-}
-
-} // namespace
-
-bool setupConsole(const ConsoleRequest& request, std::uint32_t& parentPid, const char* notice) {
-    parentPid = 0;
-    if (!reportArgumentError(request)) {
-        return false;
-    }
-    if constexpr (consoleSubsystem) {
-        applyCompanionConsole(request);
-        return true;
-    }
-    switch (request.mode) {
-    case ConsoleMode::createNew:
-        AllocConsole();
-        useUtf8Console();
-        return true;
-    case ConsoleMode::suppress:
-        return true;
-    case ConsoleMode::attachToProcess:
-        traceMessage("Command line arg PPID: %u", request.processId);
-        break;
-    case ConsoleMode::attachToParent:
-        break;
-    }
-    attachConsole(request.processId, parentPid, notice);
-    return true;
-}
-
 bool findParentProcessId(std::uint32_t& parentPid) {
-    HMODULE kernel32 = GetModuleHandleA("kernel32");
-    if (!kernel32) {
-        return false;
-    }
-    auto createSnapshot = procAddress<CreateSnapshotFunction>(kernel32, "CreateToolhelp32Snapshot");
-    auto firstProcess = procAddress<ProcessWalkFunction>(kernel32, "Process32First");
-    auto nextProcess = procAddress<ProcessWalkFunction>(kernel32, "Process32Next");
+    auto createSnapshot = kernel32Function<CreateSnapshotFunction>("CreateToolhelp32Snapshot");
+    auto firstProcess = kernel32Function<ProcessWalkFunction>("Process32First");
+    auto nextProcess = kernel32Function<ProcessWalkFunction>("Process32Next");
     if (!createSnapshot || !firstProcess || !nextProcess) {
         reportFailure(SystemText::appended, Dialog::none, "Failed to obtain Toolhelp32 functions.");
         return false;
@@ -152,11 +85,7 @@ void writeToConsole(const char* text) {
 }
 
 bool hasConsoleWindow() {
-    HMODULE kernel32 = GetModuleHandleA("kernel32");
-    if (!kernel32) {
-        return false;
-    }
-    auto getConsoleWindow = procAddress<GetConsoleWindowFunction>(kernel32, "GetConsoleWindow");
+    auto getConsoleWindow = kernel32Function<GetConsoleWindowFunction>("GetConsoleWindow");
     if (!getConsoleWindow) {
         reportFailure(SystemText::appended, Dialog::none,
                       "GetProcAddress() for GetConsoleWindow failed.");

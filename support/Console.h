@@ -1,5 +1,7 @@
-// Console attachment: the launcher is a GUI program and has no console unless it takes one; its
-// console companion runs in its caller's console (support/ConsoleCompanion.h).
+// Console attachment. The launcher NAME.exe is a GUI program and has no console unless it takes
+// one (Console-gui.cpp); its console companion NAME.com already runs in its caller's console,
+// with the standard handles the caller set (Console-companion.cpp). Each executable links one
+// of the two; the helpers here serve both.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +17,13 @@ inline constexpr char consoleNotice[] =
     "Use '--console new' to create a separate console window.\n";
 
 // Acts on "--console new|suppress" (already taken out of the arguments) and "--la_ppid PID";
-// otherwise attaches to the parent's console, writes notice there and sets parentPid to the
-// parent's process id. False (after a dialog) only when the command line is wrong.
+// otherwise the launcher attaches to the parent's console, writes notice there and sets
+// parentPid to the parent's process id, and the companion keeps its caller's. False (after a
+// dialog) only when the command line is wrong.
 bool setupConsole(const ConsoleRequest& request, std::uint32_t& parentPid, const char* notice);
 
+// Reports what is wrong in the console options; true when nothing is.
+bool consoleRequestValid(const ConsoleRequest& request);
 bool findParentProcessId(std::uint32_t& parentPid);
 void useUtf8Console();
 void writeToConsole(const char* text);

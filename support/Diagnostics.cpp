@@ -1,9 +1,8 @@
 #include "support/Diagnostics.h"
 
-#include "support/ConsoleCompanion.h"
+#include "support/ErrorOutput.h"
 #include "support/LaunchOptions.h"
 #include "support/ScopedHandle.h"
-#include "support/Subsystem.h"
 #include "support/Text.h"
 
 #include <cstdio>
@@ -188,11 +187,7 @@ void emitMessage(std::optional<unsigned long> systemError, bool showDialog, cons
         traceFile.append(message, showDialog);
     }
     if (showDialog) {
-        if constexpr (consoleSubsystem) {
-            writeErrorLine(message);
-        } else {
-            MessageBoxA(nullptr, message, LAUNCHER_DIALOG_TITLE, MB_OK | MB_ICONERROR);
-        }
+        showError(message);
     }
 }
 

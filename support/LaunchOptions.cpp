@@ -17,7 +17,7 @@ bool isConsoleOption(const char* argument) {
 std::vector<DirectoryArgument> readDirectoryArguments(int argc, char** argv) {
     std::vector<DirectoryArgument> directories;
     for (int i = 0; i < argc; ++i) {
-        for (DirectoryOption option : {DirectoryOption::userDir, DirectoryOption::cacheDir}) {
+        for (DirectoryKind option : {DirectoryKind::user, DirectoryKind::cache}) {
             if (!is(argv[i], directoryOptionName(option))) {
                 continue;
             }
@@ -57,6 +57,6 @@ LaunchOptions readLaunchOptions(int& argc, char** argv) {
     return options;
 }
 
-const char* directoryOptionName(DirectoryOption option) {
-    return option == DirectoryOption::userDir ? "--userdir" : "--cachedir";
+const char* directoryOptionName(DirectoryKind option) {
+    return option == DirectoryKind::user ? "--userdir" : "--cachedir";
 }

@@ -4,14 +4,13 @@
 #pragma once
 
 #include "support/ConsoleArguments.h"
+#include "support/DirectoryKind.h"
 
 #include <vector>
 
-enum class DirectoryOption { userDir, cacheDir };
-
 // One "--userdir" or "--cachedir", in the order of the command line.
 struct DirectoryArgument {
-    DirectoryOption option;
+    DirectoryKind option;
     // Null when the option is the last argument.
     const char* value;
 };
@@ -35,4 +34,4 @@ struct LaunchOptions {
 // behind the new end, so an array that owns its strings still holds each of them once.
 LaunchOptions readLaunchOptions(int& argc, char** argv);
 
-const char* directoryOptionName(DirectoryOption option);
+const char* directoryOptionName(DirectoryKind option);

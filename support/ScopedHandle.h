@@ -13,6 +13,7 @@ public:
     ~ScopedHandle() { reset(); }
     ScopedHandle(const ScopedHandle&) = delete;
     ScopedHandle& operator=(const ScopedHandle&) = delete;
+    ScopedHandle(ScopedHandle&& other) noexcept : handle(other.release()) {}
 
     bool valid() const { return handle != Traits::invalid(); }
     Handle get() const { return handle; }
@@ -22,6 +23,12 @@ public:
             Traits::close(handle);
         }
         handle = replacement;
+    }
+    // The handle, no longer owned.
+    Handle release() {
+        Handle owned = handle;
+        handle = Traits::invalid();
+        return owned;
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "launcher/config/ClusterLine.h"
 #include "launcher/config/TextFile.h"
+#include "support/ByteSearch.h"
 #include "support/CurrentDirectoryGuard.h"
 #include "support/Diagnostics.h"
 #include "support/FileSystem.h"
@@ -123,19 +124,30 @@ private:
 
 } // namespace
 
-bool readClusterFile(const std::string& path, const std::string& baseDir,
+bool readClusterFile(const std::string& path, const std::string& baseDir, WholeFileRoom& room,
                      std::string& platformCluster, std::string& clusters) {
     clusters.clear();
     traceMessage("readClusterFile() file: %s", path.c_str());
-    std::string_view entry;
-    ClusterResolver resolver(baseDir);
+    FileText content;
+    TextFileResult result = readTextFile(path.c_str(), room, content);
+    if (result == TextFileResult::cannotOpen) {
+        reportFailure(SystemText::appended, Dialog::shown, "Cannot open file \"%s\" for reading.",
+                      path.c_str());
+        return false;
+    }
+    if (result == TextFileResult::readError) {
+        reportFailure(SystemText::appended, Dialog::shown, "Error while reading file \"%s\".",
+                      path.c_str());
+        return false;
+    }
     // The value made once at about its final size: grown by doubling, a value of megabytes
     // would be written and copied several times over. An entry is at most its line below the
     // base directory.
-    const auto expect = [&](std::size_t bytes, std::size_t lines) {
-        clusters.reserve(bytes + lines * (baseDir.size() + 1) + extraClustersRoom);
-    };
-    const auto take = [&](TextLine& line) {
+    const std::size_t lines = countOf(content.text, content.text + content.size, '\n') + 1;
+    clusters.reserve(content.size + lines * (baseDir.size() + 1) + extraClustersRoom);
+    std::string_view entry;
+    ClusterResolver resolver(baseDir);
+    forEachTextLine(content, path.c_str(), [&](TextLine& line) {
         if (!clusterEntry(line.view(), entry)) {
             return;
         }
@@ -146,16 +158,8 @@ bool readClusterFile(const std::string& path, const std::string& baseDir,
         } else {
             resolver.add(entry, clusters);
         }
-    };
-    TextFileResult result = readTextFile(path.c_str(), take, expect);
-    if (result == TextFileResult::cannotOpen) {
-        reportFailure(SystemText::appended, Dialog::shown, "Cannot open file \"%s\" for reading.",
-                      path.c_str());
-    } else if (result == TextFileResult::readError) {
-        reportFailure(SystemText::appended, Dialog::shown, "Error while reading file \"%s\".",
-                      path.c_str());
-    }
-    return result == TextFileResult::read;
+    });
+    return true;
 }
 
 void addCluster(const std::string& baseDir, const char* path, std::string& clusters) {

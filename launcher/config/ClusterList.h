@@ -6,10 +6,12 @@
 
 namespace config {
 
-// Empties clusters and adds the entries of the cluster file at path. While platformCluster is
-// empty, the first platform entry goes there as written instead. False (after the dialog) when
-// the file cannot be opened or fails on read.
-bool readClusterFile(const std::string& path, const std::string& baseDir,
+class WholeFileRoom;
+
+// Empties clusters and adds the entries of the cluster file at path, read into room. While
+// platformCluster is empty, the first platform entry goes there as written instead. False (after
+// the dialog) when the file cannot be opened or fails on read.
+bool readClusterFile(const std::string& path, const std::string& baseDir, WholeFileRoom& room,
                      std::string& platformCluster, std::string& clusters);
 
 // Resolves path against baseDir and appends it; a path that cannot be made absolute is traced

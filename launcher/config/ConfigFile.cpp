@@ -40,14 +40,8 @@ ConfigSetting matchConfigLine(char*& cursor, char*& end, const ConfigKeys& keys)
 bool parseConfigFile(const char* path, const ConfigKeys& keys, WholeFileRoom& room,
                      const ConfigSettingHandler& apply) {
     traceMessage("parseConfigFile(%s)", path);
-    TextFileResult result = readTextFile(path, room, [&](TextLine& line) {
-        char* cursor = line.text;
-        char* end = line.text + line.size;
-        ConfigSetting setting = matchConfigLine(cursor, end, keys);
-        if (setting != ConfigSetting::none) {
-            apply(setting, cursor, end);
-        }
-    });
+    FileText content;
+    TextFileResult result = readTextFile(path, room, content);
     if (result == TextFileResult::cannotOpen) {
         reportFailure(SystemText::appended, Dialog::none, "Cannot open file \"%s\" for reading.",
                       path);
@@ -55,7 +49,16 @@ bool parseConfigFile(const char* path, const ConfigKeys& keys, WholeFileRoom& ro
     }
     if (result == TextFileResult::readError) {
         reportFailure(SystemText::appended, Dialog::none, "Error while reading file \"%s\".", path);
+        return true;
     }
+    forEachTextLine(content, path, [&](TextLine& line) {
+        char* cursor = line.text;
+        char* end = line.text + line.size;
+        ConfigSetting setting = matchConfigLine(cursor, end, keys);
+        if (setting != ConfigSetting::none) {
+            apply(setting, cursor, end);
+        }
+    });
     return true;
 }
 

@@ -2,11 +2,11 @@
 // value begins with, and the default root made of an application-data sub-directory.
 #pragma once
 
+#include "support/DirectoryKind.h"
+
 #include <string>
 
 namespace config {
-
-enum class DirectoryKind { user, cache };
 
 // What stays apart between the two kinds: the word that names the kind in messages ("User dir",
 // "Default Cachedir Root") and the placeholder of its default root.

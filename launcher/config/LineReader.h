@@ -1,17 +1,10 @@
-// Reads the launcher's text files one whole line at a time. No Windows dependency.
+// Splits a text file's bytes, read whole, into lines. No Windows dependency.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
-#include <memory>
-#include <string>
 #include <string_view>
 
 namespace config {
-
-// Bytes taken from the file at a time: a line may be longer, or span two blocks. A cluster file
-// of megabytes is read twice on every launch, and each block is a call into the system.
-constexpr std::size_t lineReaderBlockBytes = 32 * 1024;
 
 // One line as the reader holds it: size bytes at text, followed by a NUL byte. The caller may
 // change them (a configuration value is cut out in place) until the next line is read.
@@ -24,32 +17,21 @@ struct TextLine {
     std::string_view view() const { return {text, size}; }
 };
 
+// Hands out the lines of a whole file where they lie in its bytes: no line is gathered from
+// pieces or copied, however long it is (a value of default options may be a megabyte).
 class LineReader {
 public:
-    // Reads from file, which stays open and owned by the caller, blockBytes at a time.
-    explicit LineReader(std::FILE* file, std::size_t blockBytes = lineReaderBlockBytes);
-    // Reads into the caller's block of blockBytes, which outlives the reader.
-    LineReader(std::FILE* file, char* block, std::size_t blockBytes);
+    // The size bytes at text, and one byte more after them, which the reader may overwrite: the
+    // last line's terminator when the file does not end in a line end.
+    LineReader(char* text, std::size_t size);
 
-    // The next line, however long it is, without its line end: LF, CR LF or a lone CR. False
-    // when no further line can be read: at the end of the file or on a read error, which the
-    // caller tells apart with ferror. A last line without a line end is still a line.
+    // The next line without its line end: LF, CR LF or a lone CR, each replaced by the line's
+    // NUL byte. False at the end of the text. A last line without a line end is still a line.
     bool next(TextLine& line);
 
 private:
-    bool refill();
-
-    std::FILE* file;
-    // Left uninitialised: the file is read over it.
-    std::unique_ptr<char[]> ownBlock;
-    char* block;
-    std::size_t blockBytes;
-    std::size_t position = 0;
-    std::size_t filled = 0;
-    // The last line ended in CR: an LF that follows, perhaps in the next block, belongs to it.
-    bool afterCarriageReturn = false;
-    // A line that spans blocks, gathered here; any other is handed out where it lies in block.
-    std::string spanning;
+    char* position;
+    char* end;
 };
 
 // Removes a UTF-8 byte-order mark from the start of a file's first line: editors write one, and

@@ -15,9 +15,7 @@ bool takeDirectoryOption(const DirectoryArgument& argument, std::string& directo
                       directoryOptionName(argument.option));
         return false;
     }
-    const DirectoryKind kind =
-        argument.option == DirectoryOption::userDir ? DirectoryKind::user : DirectoryKind::cache;
-    const char* name = directoryKindRow(kind).name;
+    const char* name = directoryKindRow(argument.option).name;
     std::string absolute = argument.value;
     if (!makeAbsolutePath(absolute)) {
         reportFailure(SystemText::omitted, Dialog::shown, "%s directory path \"%s\" is not valid.",
@@ -40,7 +38,7 @@ bool parseDirectoryOptions(int argc, char** argv, const std::vector<DirectoryArg
     }
     userDirOnCommandLine = false;
     for (const DirectoryArgument& argument : directories) {
-        const bool user = argument.option == DirectoryOption::userDir;
+        const bool user = argument.option == DirectoryKind::user;
         if (!takeDirectoryOption(argument, user ? userDir : cacheDir)) {
             return false;
         }

@@ -7,9 +7,9 @@
 #include <array>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -57,102 +57,105 @@ std::size_t tokenBound(const char* p, const char* end) {
 
 // Shared blocks double from the first to the last size, so that the unused end of the newest
 // stays small against what the list holds, for a vector of twenty texts as for one of tens of
-// thousands. A text above the limit has a block of its own.
+// thousands. A text of more than the limit, its NUL included, has a block of its own.
 constexpr std::size_t firstTextBlockBytes = 1024;
 constexpr std::size_t lastTextBlockBytes = 16 * 1024;
 constexpr std::size_t sharedTextLimit = firstTextBlockBytes;
+// Every shared text fits into a fresh shared block of any size.
+static_assert(sharedTextLimit <= firstTextBlockBytes, "a shared text fits a fresh block");
+static_assert(firstTextBlockBytes <= lastTextBlockBytes, "shared blocks grow");
 
-// The array is a block of the C runtime's, so that a smaller array stays where it lies: a copy
-// would hold the pointers to a megabyte of options twice. No room ends in the standard library's
-// end for a failed allocation, which the launcher reports as out of memory.
-char** reallocated(char** block, int slots) {
-    const std::size_t count = static_cast<std::size_t>(std::max(slots, 1));
-    void* resized =
-        count <= SIZE_MAX / sizeof(char*) ? std::realloc(block, sizeof(char*) * count) : nullptr;
-    if (!resized) {
-        std::__throw_bad_alloc();
-    }
-    return static_cast<char**>(resized);
-}
 } // namespace
 
-ArgList::ArgList(int initialCapacity) : argCount(0), capacity(0), args(nullptr) {
+ArgList::ArgList(int initialCapacity) : capacity(0) {
     resize(initialCapacity);
-}
-
-ArgList::~ArgList() {
-    std::free(args);
 }
 
 void ArgList::grow() {
     resize(capacity + capacity / 2 + 1);
 }
 
-// A long text made while the caller's own texts were alive lies above the room they leave once
-// released; a block made now may fit into that room. The lower of the two is kept, so that the
-// free room above stays in one piece; a text taken over with more spare room than a shared block
-// is moved in any case, so that the vector holds no more than its texts. Its arguments move with
-// it, each at the same offset.
+// A long text's block made while the caller's own texts were alive may lie above the room they
+// leave once released; a block made now may fit into that room. The lower of the two is kept,
+// and the arguments in it move with it, each at the same offset.
 void ArgList::fit() {
     if (capacity != argCount + 1) {
         resize(argCount + 1);
     }
-    fitNewestTextBlock();
-    for (OwnedText& text : ownedTexts) {
-        std::string moved;
-        moved.reserve(text.bytes.size());
-        if (std::less<const char*>()(moved.data(), text.bytes.data()) ||
-            text.bytes.capacity() - text.bytes.size() > lastTextBlockBytes) {
-            moved.assign(text.bytes);
-            for (int i = text.first; i < text.first + text.count; ++i) {
-                args[i] = &moved[static_cast<std::size_t>(args[i] - text.bytes.data())];
-            }
-            text.bytes.swap(moved);
+    fitNewestSharedBlock();
+    for (TextBlock& block : ownBlocks) {
+        std::unique_ptr<char[]> moved(new char[block.size]);
+        if (!std::less<const char*>()(moved.get(), block.bytes.get())) {
+            continue;
         }
+        std::memcpy(moved.get(), block.bytes.get(), block.size);
+        moveTexts(block, moved.get(), 0);
+        block.bytes = std::move(moved);
     }
 }
 
 // The newest shared block is the only one with room to spare, up to the largest block size: its
-// texts move to a block of their size, each at the same offset.
-void ArgList::fitNewestTextBlock() {
+// texts move to a block of their size.
+void ArgList::fitNewestSharedBlock() {
     if (spareBytes == 0) {
         return;
     }
-    char* const newest = textBlocks.back().get();
-    const std::size_t used = textBlockSizes.back() - spareBytes;
+    TextBlock& newest = sharedBlocks.back();
+    const std::size_t used = newest.size - spareBytes;
     std::unique_ptr<char[]> fitted(new char[used]);
-    std::memcpy(fitted.get(), newest, used);
-    for (int i = newestBlockFirst; i < argCount; ++i) {
-        if (!std::less<const char*>()(args[i], newest) &&
-            std::less<const char*>()(args[i], newest + used)) {
-            args[i] = fitted.get() + (args[i] - newest);
-        }
-    }
-    textBlocks.back() = std::move(fitted);
-    textBlockSizes.back() = used;
+    std::memcpy(fitted.get(), newest.bytes.get(), used);
+    moveTexts(newest, fitted.get(), newestBlockFirst);
+    newest = {std::move(fitted), used};
     spare = nullptr;
     spareBytes = 0;
 }
 
-std::size_t ArgList::sharedTextBytes() const {
-    return std::accumulate(textBlockSizes.begin(), textBlockSizes.end(), std::size_t(0));
+// The arguments from first on that lie in from point to the same offsets in to.
+void ArgList::moveTexts(const TextBlock& from, char* to, int first) {
+    const char* begin = from.bytes.get();
+    for (int i = first; i < argCount; ++i) {
+        if (!std::less<const char*>()(args[i], begin) &&
+            std::less<const char*>()(args[i], begin + from.size)) {
+            args[i] = to + (args[i] - begin);
+        }
+    }
 }
 
+std::size_t ArgList::sharedTextBytes() const {
+    return std::accumulate(
+        sharedBlocks.begin(), sharedBlocks.end(), std::size_t(0),
+        [](std::size_t sum, const TextBlock& block) { return sum + block.size; });
+}
+
+// No room ends in the standard library's end for a failed allocation, which the launcher
+// reports as out of memory. The slots past the arguments are null.
 void ArgList::resize(int slotCount) {
-    args = reallocated(args, slotCount);
-    std::fill(args + std::min(argCount, slotCount), args + slotCount, nullptr);
+    const std::size_t count = static_cast<std::size_t>(std::max(slotCount, 1));
+    void* resized = count <= SIZE_MAX / sizeof(char*)
+                        ? std::realloc(args.get(), sizeof(char*) * count)
+                        : nullptr;
+    if (!resized) {
+        std::__throw_bad_alloc();
+    }
+    args.release();
+    args.reset(static_cast<char**>(resized));
+    std::fill(args.get() + std::min(argCount, slotCount), args.get() + slotCount, nullptr);
     capacity = slotCount;
 }
 
+// Room for size bytes: from the shared blocks up to the limit, else a block of exactly size.
 char* ArgList::storage(std::size_t size) {
+    if (size > sharedTextLimit) {
+        ownBlocks.push_back({std::unique_ptr<char[]>(new char[size]), size});
+        return ownBlocks.back().bytes.get();
+    }
     if (size > spareBytes) {
-        const std::size_t blockBytes =
-            textBlocks.empty() ? firstTextBlockBytes
-                               : std::min(2 * textBlockSizes.back(), lastTextBlockBytes);
-        textBlocks.emplace_back(new char[blockBytes]);
-        textBlockSizes.push_back(blockBytes);
-        spare = textBlocks.back().get();
-        spareBytes = blockBytes;
+        const std::size_t bytes = sharedBlocks.empty()
+                                      ? firstTextBlockBytes
+                                      : std::min(2 * sharedBlocks.back().size, lastTextBlockBytes);
+        sharedBlocks.push_back({std::unique_ptr<char[]>(new char[bytes]), bytes});
+        spare = sharedBlocks.back().bytes.get();
+        spareBytes = bytes;
         newestBlockFirst = argCount;
     }
     char* text = spare;
@@ -162,10 +165,6 @@ char* ArgList::storage(std::size_t size) {
 }
 
 void ArgList::add(const char* text, std::size_t length) {
-    if (length >= sharedTextLimit) {
-        adopt(std::string(text, length));
-        return;
-    }
     char* copy = storage(length + 1);
     std::memcpy(copy, text, length);
     copy[length] = '\0';
@@ -179,58 +178,66 @@ void ArgList::append(char* text) {
     args[argCount++] = text;
 }
 
-// A long text lies in the heap, not in the string, so its bytes stay where they are when the
-// string moves into the list.
-void ArgList::adopt(std::string&& text) {
-    append(&text[0]);
-    ownedTexts.push_back({argCount - 1, 1, std::move(text)});
-}
-
 void ArgList::add(const char* text) {
     add(text, std::strlen(text));
 }
 
-// A long text is taken over whole, without a search for a NUL byte in it (a clusters value of
-// megabytes holds none): the platform reads it as the C string it begins with in any case.
-void ArgList::add(std::string&& text) {
-    if (text.size() < sharedTextLimit) {
-        add(text.c_str());
+void ArgList::add(const std::string& text) {
+    add(text.data(), text.size());
+}
+
+void ArgList::addFromText(const std::string& text) {
+    const std::size_t room = text.size() + 1;
+    if (room > sharedTextLimit) {
+        splitLong(text.c_str(), text.size(), storage(room));
         return;
     }
-    adopt(std::move(text));
+    char* out = storage(room);
+    // What the tokens left of shared room goes back to the next text.
+    const std::size_t unused =
+        room - static_cast<std::size_t>(split(text.c_str(), text.size(), out) - out);
+    spare -= unused;
+    spareBytes += unused;
+}
+
+void ArgList::addFromText(std::unique_ptr<char[]> text, std::size_t size) {
+    char* bytes = text.get();
+    ownBlocks.push_back({std::move(text), size + 1});
+    splitLong(bytes, size, bytes);
+}
+
+// A long text's tokens get their slots at once, as many as it can hold: growing the array step
+// by step would copy it while both copies are held. Afterwards the list has the spare slots it
+// had, fewer slots when quotes joined runs.
+void ArgList::splitLong(const char* text, std::size_t size, char* out) {
+    const int spareSlots = capacity - argCount;
+    const std::size_t bound = tokenBound(text, text + size);
+    resize(capacity + static_cast<int>(std::min<std::size_t>(
+                          bound, static_cast<std::size_t>(INT_MAX - capacity))));
+    split(text, size, out);
+    resize(argCount + spareSlots);
 }
 
 // No escape character: a double quote only toggles grouping and is never part of a token. A
-// token may be of any length. Each token is written over its own place in the text, without its
-// quotes and with a NUL after it, where its separator or a quote stood; then a short text's
-// tokens are copied into the shared blocks, a long text's stay where they are.
-void ArgList::addFromText(std::string text) {
-    const bool keep = text.size() >= sharedTextLimit;
-    const int first = argCount;
-    // A long text's tokens get their slots at once, as many as it can hold: growing the array
-    // step by step would copy it while both copies are held, and slots taken on a rougher guess
-    // would keep their address space at the hand-off.
-    const int spareSlots = capacity - argCount;
-    if (keep) {
-        capacity = argCount + spareSlots +
-                   static_cast<int>(
-                       std::min<std::size_t>(tokenBound(text.data(), text.data() + text.size()),
-                                             static_cast<std::size_t>(INT_MAX - capacity)));
-        args = reallocated(args, capacity);
-    }
-    char* const textEnd = &text[0] + text.size();
-    for (char* p = &text[0];;) {
+// token may be of any length. The tokens are written one after the other, each with a NUL, from
+// out on, which may be text itself: each is at most the bytes it was read from, and its NUL
+// takes the place of its separator or of the text's end. Returns the end of what was written.
+char* ArgList::split(const char* text, std::size_t size, char* out) {
+    const char* const textEnd = text + size;
+    for (const char* p = text;;) {
         while (kindAt(p) == separator) {
             ++p;
         }
         if (kindAt(p) == terminator) {
             break;
         }
-        char* token = p;
+        char* token = out;
         // Past the plain bytes a word at a time: a separator, a NUL and the other control bytes
         // are all below '!', and a quote is the one other byte that changes the token.
-        p = findFirstBelowOr(p, textEnd, '!', '"');
-        char* end = p;
+        const char* plain = findFirstBelowOr(p, textEnd, '!', '"');
+        std::memmove(out, p, static_cast<std::size_t>(plain - p));
+        out += plain - p;
+        p = plain;
         bool quoted = false;
         for (bool inQuotes = false; kindAt(p) != terminator && (inQuotes || kindAt(p) != separator);
              ++p) {
@@ -238,27 +245,19 @@ void ArgList::addFromText(std::string text) {
                 inQuotes = !inQuotes;
                 quoted = true;
             } else {
-                *end++ = *p;
+                *out++ = *p;
             }
         }
         const bool last = kindAt(p) == terminator;
         // A pair of quotes alone is an empty token, except at the very end of the text.
-        if (end != token || (quoted && !last)) {
-            *end = '\0';
-            if (keep) {
-                append(token);
-            } else {
-                add(token, static_cast<std::size_t>(end - token));
-            }
+        if (out != token || (quoted && !last)) {
+            *out++ = '\0';
+            append(token);
         }
         if (last) {
             break;
         }
         ++p;
     }
-    if (keep) {
-        // The list's spare slots behind the tokens, null; fewer slots when quotes joined runs.
-        resize(argCount + spareSlots);
-        ownedTexts.push_back({first, argCount - first, std::move(text)});
-    }
+    return out;
 }

@@ -91,7 +91,8 @@ class FileContentTests(HostileTestCase):
                 self.assertIn(trace_line(b"Skipping line %d of \"%s\": it holds a NUL byte."
                                          % (number, path)), result.trace)
 
-        def byte_order_mark(tree, result):
+        # A byte-order mark and a last line without a line end change no entry and no value.
+        def plain_files(tree, result):
             self.launched(result)
             self.clusters(tree, result, "ide", "java")
             self.assertEqual(value_after(result.record.argv, b"--jdkhome"), b"C:\\jdk")
@@ -105,11 +106,6 @@ class FileContentTests(HostileTestCase):
             self.clusters(tree, result, "ide", "java", "last")
             self.assertEqual(value_after(result.record.argv, b"--jdkhome"), b"C:\\jdk")
             self.assertEqual(result.record.argv[2:4], [b"-a", b"-b"])
-
-        def no_final_line_end(tree, result):
-            self.launched(result)
-            self.clusters(tree, result, "ide", "java")
-            self.assertEqual(value_after(result.record.argv, b"--jdkhome"), b"C:\\jdk")
 
         def megabyte_line(tree, result):
             # The long entry is refused whole (its trace line is cut at 4095 bytes, as every
@@ -148,12 +144,12 @@ class FileContentTests(HostileTestCase):
             ("NUL bytes", files(b"ide\nevil\0tail\njava\n",
                                 b"jdkhome=C:\\jdk\0more\ndefault_options=-a\n"), nul_bytes),
             ("UTF-8 byte-order mark", files(b"\xef\xbb\xbfide\njava\n",
-                                            b"\xef\xbb\xbfjdkhome=C:\\jdk\n"), byte_order_mark),
+                                            b"\xef\xbb\xbfjdkhome=C:\\jdk\n"), plain_files),
             ("binary garbage", files(garbage(1, 65536), garbage(2, 65536)), binary_garbage),
             ("CR-only line ends", files(b"ide\rjava\r\rlast\r",
                                         b"jdkhome=C:\\jdk\rdefault_options=-a -b\r"),
              carriage_returns_only),
-            ("no final line end", files(b"ide\njava", b"jdkhome=C:\\jdk"), no_final_line_end),
+            ("no final line end", files(b"ide\njava", b"jdkhome=C:\\jdk"), plain_files),
             ("1 MB line", files(b"x" * (1 << 20) + b"\nok\n",
                                 b"default_options=-J-Dbig=" + b"y" * (1 << 20) + b" -x\n"),
              megabyte_line),

@@ -7,7 +7,7 @@
 
 namespace {
 
-void checkSplit(const std::string& value, config::DirectoryKind kind) {
+void checkSplit(const std::string& value, DirectoryKind kind) {
     const config::DirectoryValue parts = config::splitDirectoryValue(value.c_str(), kind);
     const std::string root = config::directoryKindRow(kind).rootPlaceholder;
     config::Placeholder expected = config::Placeholder::none;
@@ -27,8 +27,8 @@ void checkSplit(const std::string& value, config::DirectoryKind kind) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string value = textOf(data, size);
-    checkSplit(value, config::DirectoryKind::user);
-    checkSplit(value, config::DirectoryKind::cache);
+    checkSplit(value, DirectoryKind::user);
+    checkSplit(value, DirectoryKind::cache);
     const std::string root = config::defaultRootOf(value);
     FUZZ_CHECK(value.rfind(root, 0) == 0);
     FUZZ_CHECK(root.size() == value.size() || value[root.size()] == '\\');

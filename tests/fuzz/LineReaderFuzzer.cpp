@@ -3,11 +3,10 @@
 #include "launcher/config/LineReader.h"
 #include "tests/fuzz/FuzzInput.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
-
-constexpr std::size_t fuzzBlockBytes = 4096;
 
 std::vector<std::string> expectedLines(std::string content) {
     // From one pair on, not from the start: CR CR LF is a lone CR and then CR LF.
@@ -33,22 +32,18 @@ std::vector<std::string> expectedLines(std::string content) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string content(reinterpret_cast<const char*>(data), size);
-    // A stream over the input itself, so no disk is in the loop.
-    std::vector<char> bytes(content.begin(), content.end());
-    bytes.push_back('\0');
-    std::FILE* file = fmemopen(bytes.data(), content.size(), "r");
-    FUZZ_CHECK(file != nullptr);
+    const std::string content(reinterpret_cast<const char*>(data), size);
+    // The file's bytes and the one byte to spare that the reader is given, and nothing beyond
+    // them, so that the sanitizer sees a read or write past them.
+    std::unique_ptr<char[]> bytes(new char[content.size() + 1]);
+    content.copy(bytes.get(), content.size());
     std::vector<std::string> lines;
-    // Blocks of the seed corpus's size, so that inputs of a few blocks cross their boundaries.
-    config::LineReader reader(file, fuzzBlockBytes);
+    config::LineReader reader(bytes.get(), content.size());
     for (config::TextLine line; reader.next(line);) {
         FUZZ_CHECK(line.text[line.size] == '\0');
         FUZZ_CHECK(line.holdsNul == (line.view().find('\0') != std::string_view::npos));
         lines.emplace_back(line.view());
     }
-    FUZZ_CHECK(!std::ferror(file));
-    std::fclose(file);
     FUZZ_CHECK(lines == expectedLines(content));
     return 0;
 }

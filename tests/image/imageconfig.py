@@ -28,6 +28,8 @@ PLATFORM_LIBRARY: str = _values["platform_library"]
 LARGE_ADDRESS_AWARE: bool = _values["large_address_aware"] == "ON"
 LAUNCHER_ICON: str = _values["launcher_icon"]
 TEAM_ICON: str = _values["team_icon"]
+# The build tree's short root for trees whose paths a test makes long or deep.
+SCRATCH_DIR = Path(_values["scratch_dir"])
 # Where release_tree.py makes the signed release.
 RELEASE_DIR = Path(_values["release_dir"])
 # Where installer_tree.py makes the installers of a packager's product.

@@ -10,8 +10,8 @@ import sys
 import imageconfig
 import release_tree
 
-MSI_RELEASE = imageconfig.BUILD_DIR / "msi-release-test"
-MSI_UNSIGNED = imageconfig.BUILD_DIR / "msi-unsigned-test"
+MSI_RELEASE = imageconfig.SCRATCH_DIR / "msi-release-test"
+MSI_UNSIGNED = imageconfig.SCRATCH_DIR / "msi-unsigned-test"
 
 if __name__ == "__main__":
     release_tree.make_release(MSI_RELEASE)

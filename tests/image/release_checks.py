@@ -15,6 +15,7 @@ from pathlib import Path
 
 import imageconfig
 import release_tree
+import winestep
 
 RELEASE = imageconfig.RELEASE_DIR
 TREE = RELEASE / "tree"
@@ -41,7 +42,7 @@ def wine(*args, loader="wine", **options):
     """Runs a Windows program; "wine" runs 32-bit ones (the installer, cmd, reg)."""
     env = dict(os.environ, WINEPREFIX=_prefix[0], WINEDEBUG="-all")
     env.update(options.pop("env", {}))
-    return subprocess.run([loader, *map(str, args)], env=env, capture_output=True, **options)
+    return winestep.run("wine %s" % args[0], [loader, *args], env=env, **options)
 
 
 def wine_folder(variable):

@@ -20,6 +20,7 @@ from pathlib import Path
 
 import imageconfig
 import installer_tree
+import winestep
 
 SETUP = "installer_tree"
 TOP = imageconfig.INSTALLER_DIR
@@ -35,7 +36,7 @@ def win_path(path) -> str:
 
 def wine(*args, env=None):
     env = dict(env or dict(os.environ, WINEPREFIX=imageconfig.WINEPREFIX), WINEDEBUG="-all")
-    return subprocess.run(["wine", *map(str, args)], env=env, capture_output=True)
+    return winestep.run("wine %s" % args[0], ["wine", *args], env=env)
 
 
 def run_setup(setup, *options, env=None):
@@ -200,7 +201,7 @@ class Win64RefusalTest(unittest.TestCase):
         env = dict(os.environ, WINEPREFIX=str(prefix), WINEARCH="win32")
         target = TOP / "refused"
         result = run_setup(TOP / "setup-1.0.exe", "/D=" + win_path(target), env=env)
-        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+        winestep.run("wineserver -k", ["wineserver", "-k"], env=env)
         # 2: the installer's own refusal, not a program that failed to start.
         self.assertEqual(result.returncode, 2, result.stderr)
         self.assertFalse(target.exists())

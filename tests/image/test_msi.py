@@ -20,6 +20,7 @@ from pathlib import Path
 import imageconfig
 import release_checks
 import release_tree
+import winestep
 from msi_release import MSI_RELEASE as RELEASE
 from msi_release import MSI_UNSIGNED
 from release_checks import NAME, PackageTestCase, drive_c, win_path, wine, wine_folder
@@ -68,13 +69,6 @@ def cpack_msi(tree: Path, directory: Path, version: str, *defines, env=None):
          *[item for option in options for item in ("-D", option)]],
         capture_output=True, text=True, env=env or release_tree.signing_environment())
     return result, directory / (name + ".msi")
-
-
-def boot_prefix(env):
-    """Fills a new Wine prefix. Its services, which wineboot starts, outlive it: they get no
-    pipe of ours to hold open."""
-    subprocess.run(["wineboot", "-i"], env=dict(env, WINEDEBUG="-all"), check=True,
-                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def msiexec(*args):
@@ -226,12 +220,12 @@ class MsiLifeCycleTest(PackageTestCase):
         cls.previous_prefix = release_checks.use_prefix(prefix)
         cls.server = dict(os.environ, WINEPREFIX=str(prefix))
         # One server for the many Wine starts of the class.
-        subprocess.run(["wineserver", "-p"], env=cls.server, check=True)
-        boot_prefix(cls.server)
+        winestep.run("wineserver -p", ["wineserver", "-p"], env=cls.server, check=True)
+        winestep.boot_prefix(cls.server)
 
     @classmethod
     def tearDownClass(cls):
-        subprocess.run(["wineserver", "-k"], env=cls.server)
+        winestep.run("wineserver -k", ["wineserver", "-k"], env=cls.server)
         release_checks.use_prefix(cls.previous_prefix)
 
     def setUp(self):
@@ -322,9 +316,9 @@ class MsiLifeCycleTest(PackageTestCase):
     def test_refused_on_32_bit_windows(self):
         prefix = self.scratch / "win32-prefix"
         env = {"WINEPREFIX": str(prefix), "WINEARCH": "win32"}
-        boot_prefix(dict(os.environ, **env))
+        winestep.boot_prefix(dict(os.environ, **env))
         result = wine("msiexec", "/i", win_path(MSI), "/qn", env=env)
-        subprocess.run(["wineserver", "-k"], env=dict(os.environ, **env))
+        winestep.run("wineserver -k", ["wineserver", "-k"], env=dict(os.environ, **env))
         self.assertNotEqual(result.returncode, 0)
         self.assertEqual(list(prefix.glob("drive_c/Program Files/%s" % NAME)), [])
 

@@ -21,6 +21,7 @@ import imageconfig
 import peimage
 import release_tree
 import versioninfo
+import winestep
 from release_checks import NAME, RELEASE, TREE, PackageTestCase, win_path, wine
 
 SETUP = "release_tree"
@@ -94,7 +95,8 @@ class DialogTitleTest(unittest.TestCase):
             exe.parent.mkdir()
             exe.write_bytes((TREE / (NAME + ".exe")).read_bytes())
             env = dict(os.environ, WINEPREFIX=imageconfig.WINEPREFIX, WINEDEBUG="+relay")
-            launch = subprocess.run([imageconfig.WINE, str(exe)], env=env, capture_output=True)
+            launch = winestep.run("the launcher without a cluster file", [imageconfig.WINE, exe],
+                                  env=env)
         caption = SETTINGS["LAUNCHER_DIALOG_TITLE"].encode("utf-8")
         escaped = b"".join(b"\\x%02x" % byte if byte > 126 else bytes([byte]) for byte in caption)
         self.assertIn(b' "%s",00000010)' % escaped, launch.stderr)

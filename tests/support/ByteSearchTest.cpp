@@ -71,6 +71,21 @@ TEST(FindFirstBelowOr, FindsAByteBelowTheLimitOrTheExtraOne) {
     }
 }
 
+// A high byte is found the same whether it is given as a char or as an int, in a whole word and
+// in the tail behind the last one.
+TEST(FindFirstOf, FindsAHighByteGivenAsCharOrInt) {
+    for (std::size_t size = 1; size <= 20; ++size) {
+        for (std::size_t at = 0; at < size; ++at) {
+            std::string text(size, 'a');
+            text[at] = '\xEF';
+            SCOPED_TRACE(testing::Message() << size << " " << at);
+            const char* begin = text.data();
+            EXPECT_EQ(findFirstOf(begin, begin + size, 0xEF), begin + at);
+            EXPECT_EQ(findFirstOf(begin, begin + size, '\xEF'), begin + at);
+        }
+    }
+}
+
 // Matches side by side, a whole word of them, and neighbours that differ by one or in the high
 // bit only.
 TEST(CountOf, CountsEveryMatchingByte) {

@@ -48,7 +48,7 @@ TEST(LaunchOptions, FirstTraceAndAnyStartMarker) {
 std::vector<std::string> described(const std::vector<DirectoryArgument>& directories) {
     std::vector<std::string> texts;
     for (const DirectoryArgument& argument : directories) {
-        const std::string option = argument.option == DirectoryOption::userDir ? "u" : "c";
+        const std::string option = argument.option == DirectoryKind::user ? "u" : "c";
         texts.push_back(argument.value ? option + ":" + argument.value : option);
     }
     return texts;

@@ -6,7 +6,6 @@
 
 namespace {
 
-using config::DirectoryKind;
 using config::Placeholder;
 
 struct SplitRow {

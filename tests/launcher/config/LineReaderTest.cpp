@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,33 +19,31 @@ struct ReadLine {
 
 // Every line LineReader gives for a file holding exactly content, each checked to be followed by
 // a NUL byte.
-std::vector<ReadLine> readLines(const std::string& content, std::size_t blockBytes) {
-    const char* name = "LineReaderTest.tmp";
-    std::FILE* out = std::fopen(name, "wb");
-    EXPECT_NE(out, nullptr);
-    std::fwrite(content.data(), 1, content.size(), out);
-    std::fclose(out);
-    std::FILE* in = std::fopen(name, "rb");
-    config::LineReader reader(in, blockBytes);
+std::vector<ReadLine> readLines(const std::string& content) {
+    // The file's bytes and the one byte to spare that the reader is given, and nothing beyond
+    // them, so that the sanitizer sees a read or write past them.
+    std::unique_ptr<char[]> bytes(new char[content.size() + 1]);
+    content.copy(bytes.get(), content.size());
+    config::LineReader reader(bytes.get(), content.size());
     std::vector<ReadLine> lines;
     config::TextLine line;
     while (reader.next(line)) {
         EXPECT_EQ(line.text[line.size], '\0');
         lines.push_back({std::string(line.view()), line.holdsNul});
     }
-    EXPECT_FALSE(std::ferror(in));
-    std::fclose(in);
-    std::remove(name);
     return lines;
 }
 
 std::vector<std::string> readAllLines(const std::string& content) {
     std::vector<std::string> texts;
-    for (const ReadLine& line : readLines(content, config::lineReaderBlockBytes)) {
+    for (const ReadLine& line : readLines(content)) {
         texts.push_back(line.text);
     }
     return texts;
 }
+
+// Where a reader that took the file a block at a time would have cut it.
+constexpr std::size_t blockBytes = 32 * 1024;
 
 struct LineRow {
     const char* name;
@@ -54,10 +52,10 @@ struct LineRow {
 };
 
 TEST(LineReader, ReadsWholeLinesWithEitherLineEnd) {
-    const std::string longLine(config::lineReaderBlockBytes + 904, 'x');
-    const std::string veryLongLine(5 * config::lineReaderBlockBytes, 'y');
-    const std::string blockMinusOne(config::lineReaderBlockBytes - 1, 'b');
-    const std::string wholeBlock(config::lineReaderBlockBytes, 'w');
+    const std::string longLine(blockBytes + 904, 'x');
+    const std::string veryLongLine(5 * blockBytes, 'y');
+    const std::string blockMinusOne(blockBytes - 1, 'b');
+    const std::string wholeBlock(blockBytes, 'w');
     const LineRow rows[] = {
         {"empty file", "", {}},
         {"LF and CR LF", "a\nb\r\nc\n", {"a", "b", "c"}},
@@ -86,16 +84,13 @@ TEST(LineReader, ReadsWholeLinesWithEitherLineEnd) {
     }
 }
 
-// A NUL byte is found in the same pass as the line end, in whichever block it lies.
+// A NUL byte is found in the same pass as the line end.
 TEST(LineReader, TellsALineThatHoldsANulByte) {
     const std::string nul(1, '\0');
     const std::vector<ReadLine> expected = {
         {"text", false}, {"a" + nul + "b", true}, {nul, true}, {"", false}, {"last" + nul, true}};
     const std::string content = "text\na" + nul + "b\r\n" + nul + "\r\rlast" + nul;
-    for (std::size_t blockBytes : {std::size_t{1}, std::size_t{3}, config::lineReaderBlockBytes}) {
-        SCOPED_TRACE(blockBytes);
-        EXPECT_EQ(readLines(content, blockBytes), expected);
-    }
+    EXPECT_EQ(readLines(content), expected);
 }
 
 TEST(LineReader, DropsAByteOrderMarkOnlyAtTheStart) {

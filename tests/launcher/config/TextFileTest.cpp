@@ -10,17 +10,26 @@
 #include <io.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 class TextFileTest : public ::testing::Test {
 protected:
-    // Whole into the fixture's room, or a fixed block at a time.
-    config::TextFileResult read(const std::string& path, bool whole = true) {
-        const auto take = [this](config::TextLine& line) { lines.emplace_back(line.view()); };
-        return whole ? config::readTextFile(path.c_str(), room, take)
-                     : config::readTextFile(path.c_str(), take);
+    config::TextFileResult read(const std::string& path) {
+        config::FileText content;
+        config::TextFileResult result = config::readTextFile(path.c_str(), room, content);
+        if (result == config::TextFileResult::read) {
+            takeLines(content, path);
+        }
+        return result;
+    }
+
+    void takeLines(const config::FileText& content, const std::string& name) {
+        config::forEachTextLine(content, name.c_str(), [this](config::TextLine& line) {
+            lines.emplace_back(line.view());
+        });
     }
 
     config::WholeFileRoom room;
@@ -38,33 +47,34 @@ TEST_F(TextFileTest, GivesTheTextLinesOfTheFile) {
                                   "kept\n"
                                   "last";
     std::string path = directory.write("text.conf", std::string(content, sizeof content - 1));
-    for (bool whole : {true, false}) {
-        SCOPED_TRACE(whole);
-        lines.clear();
-        trace.clear();
-        ASSERT_EQ(read(path, whole), config::TextFileResult::read);
+    ASSERT_EQ(read(path), config::TextFileResult::read);
 
-        // Only the first line is the start of the file, where a byte-order mark belongs.
-        EXPECT_EQ(lines, (std::vector<std::string>{"first",
-                                                   "\xEF\xBB\xBF"
-                                                   "kept",
-                                                   "last"}));
-        EXPECT_EQ(trace.lines(), std::vector<std::string>{"Skipping line 2 of \"" + path +
-                                                          "\": it holds a NUL byte."});
-    }
+    // Only the first line is the start of the file, where a byte-order mark belongs.
+    EXPECT_EQ(lines, (std::vector<std::string>{"first",
+                                               "\xEF\xBB\xBF"
+                                               "kept",
+                                               "last"}));
+    EXPECT_EQ(trace.lines(), std::vector<std::string>{"Skipping line 2 of \"" + path +
+                                                      "\": it holds a NUL byte."});
 }
 
-// Whole or a fixed block at a time, a line longer than the fixed block comes back as one line.
-TEST_F(TextFileTest, ReadsALongLineWholeInEitherWay) {
-    const std::string value =
-        "default_options=" + std::string(3 * config::lineReaderBlockBytes, 'o');
-    std::string path = directory.write("long.conf", value + "\nnext\n");
-    for (bool whole : {true, false}) {
-        SCOPED_TRACE(whole);
-        lines.clear();
-        ASSERT_EQ(read(path, whole), config::TextFileResult::read);
-        EXPECT_EQ(lines, (std::vector<std::string>{value, "next"}));
-    }
+// A line of a megabyte and the last line without a line end lie in the file's bytes as read,
+// not copied out.
+TEST_F(TextFileTest, HandsOutEveryLineWhereItLiesInTheFile) {
+    const std::string value = "default_options=" + std::string(1 << 20, 'o');
+    std::string path = directory.write("long.conf", value + "\nnext\nlast");
+    config::FileText content;
+    ASSERT_EQ(config::readTextFile(path.c_str(), room, content), config::TextFileResult::read);
+    ASSERT_EQ(content.size, value.size() + 10);
+    std::vector<const char*> where;
+    config::forEachTextLine(content, path.c_str(), [&](config::TextLine& line) {
+        where.push_back(line.text);
+        lines.emplace_back(line.view());
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{value, "next", "last"}));
+    const char* text = content.text;
+    EXPECT_EQ(where,
+              (std::vector<const char*>{text, text + value.size() + 1, text + value.size() + 6}));
 }
 
 // A second file that fits is read into the pages of the first; a larger one gets room of its
@@ -85,17 +95,28 @@ TEST_F(TextFileTest, ReadsTheNextFileIntoTheSameRoom) {
     EXPECT_EQ(room.take(0), nullptr);
 }
 
-// Before the first line: the file's bytes and its LF bytes plus one.
-TEST_F(TextFileTest, TellsTheSizeOfTheFileBeforeItsLines) {
-    const std::string content = "a\r\nbb\n\nlast" + std::string(10000, 'x');
-    std::string path = directory.write("sized.conf", content);
-    std::vector<std::size_t> told;
-    const auto take = [&](config::TextLine&) { told.push_back(0); };
-    const auto expect = [&](std::size_t bytes, std::size_t lineCount) {
-        told.insert(told.end(), {bytes, lineCount});
-    };
-    ASSERT_EQ(config::readTextFile(path.c_str(), take, expect), config::TextFileResult::read);
-    EXPECT_EQ(told, (std::vector<std::size_t>{content.size(), 4, 0, 0, 0, 0}));
+// A stream that cannot tell its size is read on, the room growing, to its end.
+TEST_F(TextFileTest, ReadsAStreamOfUnknownSizeToItsEnd) {
+    std::string content;
+    for (int i = 0; i < 20000; ++i) {
+        content += "cluster" + std::to_string(i) + "\n";
+    }
+    int ends[2] = {};
+    ASSERT_EQ(_pipe(ends, static_cast<unsigned>(content.size()), _O_BINARY), 0);
+    // Written while it is read, whatever the pipe holds.
+    std::thread writer([&] {
+        _write(ends[1], content.data(), static_cast<unsigned>(content.size()));
+        _close(ends[1]);
+    });
+    ScopedFile file(_fdopen(ends[0], "rb"));
+    config::FileText read;
+    const bool whole = file.valid() && config::readWholeStream(file.get(), room, read);
+    writer.join();
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(std::string(read.text, read.size), content);
+    takeLines(read, "pipe");
+    ASSERT_EQ(lines.size(), 20000u);
+    EXPECT_EQ(lines.back(), "cluster19999");
 }
 
 TEST_F(TextFileTest, AMissingFileCannotBeOpened) {
@@ -114,10 +135,8 @@ TEST_F(TextFileTest, AReadErrorIsNoEndOfFile) {
     ASSERT_NE(descriptor, -1);
     ScopedFile file(_fdopen(descriptor, "rb"));
     ASSERT_TRUE(file.valid());
-    EXPECT_FALSE(
-        config::readTextLines(file.get(), path.c_str(), room,
-                              [this](config::TextLine& line) { lines.emplace_back(line.view()); }));
-    EXPECT_TRUE(lines.empty());
+    config::FileText content;
+    EXPECT_FALSE(config::readWholeStream(file.get(), room, content));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,19 @@ namespace {
 std::vector<std::string> tokens(const std::string& text) {
     ArgList list(0);
     list.addFromText(text);
+    return std::vector<std::string>(list.data(), list.data() + list.count());
+}
+
+// The same text in a block the list takes over: every token lies in that block, none copied.
+std::vector<std::string> tokensInPlace(const std::string& text) {
+    std::unique_ptr<char[]> block(new char[text.size() + 1]);
+    std::memcpy(block.get(), text.c_str(), text.size() + 1);
+    const char* begin = block.get();
+    ArgList list(0);
+    list.addFromText(std::move(block), text.size());
+    for (int i = 0; i < list.count(); ++i) {
+        EXPECT_TRUE(list.data()[i] >= begin && list.data()[i] <= begin + text.size()) << i;
+    }
     return std::vector<std::string>(list.data(), list.data() + list.count());
 }
 
@@ -45,21 +60,23 @@ TEST(ArgListTokenizer, SplitsByTheRulesOfQuotesAndSeparators) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(tokens(row.text), row.expected);
         EXPECT_EQ(tokens(longVersion(row.text)), row.expected);
+        EXPECT_EQ(tokensInPlace(row.text), row.expected);
+        EXPECT_EQ(tokensInPlace(longVersion(row.text)), row.expected);
     }
 }
 
-// Split where it lies, a long text's tokens move with it when fit() gives it a block of its size.
+// A long text's tokens lie in a block of the list's own, which fit() may move: they outlive the
+// text and come through fit() whole.
 TEST(ArgListTokenizer, KeepsTheTokensOfALongTextThroughFit) {
-    std::string text = longVersion("-J-Xmx1g \"-Dtitle=My App\" \"\" last");
-    text.reserve(64 * 1024);
-    const char* bytes = text.data();
     ArgList list(1);
     list.add("first");
-    list.addFromText(std::move(text));
+    {
+        std::string text = longVersion("-J-Xmx1g \"-Dtitle=My App\" \"\" last");
+        list.addFromText(text);
+        text.assign(text.size(), 'x');
+    }
     const std::vector<std::string> expected = {"first", "-J-Xmx1g", "-Dtitle=My App", "", "last"};
     EXPECT_EQ(std::vector<std::string>(list.data(), list.data() + list.count()), expected);
-    EXPECT_GE(list.data()[1], bytes);
-    EXPECT_LT(list.data()[1], bytes + 64 * 1024);
 
     list.fit();
     EXPECT_EQ(std::vector<std::string>(list.data(), list.data() + list.count()), expected);
@@ -85,27 +102,19 @@ TEST(ArgListTokenizer, KeepsATokenLongerThanOneKilobyteWhole) {
     EXPECT_EQ(tokens("a " + longToken + " b"), (std::vector<std::string>{"a", longToken, "b"}));
 }
 
-TEST(ArgList, GrowsByHalfPlusOneAndKeepsItsArguments) {
-    ArgList list(0);
-    EXPECT_EQ(list.count(), 0);
-    std::vector<int> capacities;
-    for (int i = 0; i < 5; ++i) {
-        list.add(std::to_string(i).c_str());
-        capacities.push_back(list.slots());
-    }
-    EXPECT_EQ(capacities, (std::vector<int>{1, 2, 4, 4, 7}));
-
-    ArgList fifty(50);
-    for (int i = 0; i < 51; ++i) {
-        fifty.add(std::to_string(i).c_str());
-    }
-    EXPECT_EQ(fifty.slots(), 76);
-    ASSERT_EQ(fifty.count(), 51);
-    for (int i = 0; i < 51; ++i) {
-        EXPECT_EQ(fifty.data()[i], std::to_string(i));
-    }
-    for (int i = 51; i < 76; ++i) {
-        EXPECT_EQ(fifty.data()[i], nullptr);
+// Grown from no slot at all and from fifty, past every size it had on the way.
+TEST(ArgList, GrowsAndKeepsItsArguments) {
+    for (int initial : {0, 50}) {
+        SCOPED_TRACE(initial);
+        ArgList list(initial);
+        EXPECT_EQ(list.count(), 0);
+        for (int i = 0; i < 200; ++i) {
+            list.add(std::to_string(i).c_str());
+        }
+        ASSERT_EQ(list.count(), 200);
+        for (int i = 0; i < 200; ++i) {
+            EXPECT_EQ(list.data()[i], std::to_string(i));
+        }
     }
 }
 
@@ -169,27 +178,26 @@ TEST(ArgList, FitLeavesNoSpareRoomInTheSharedBlocks) {
     }
 }
 
-// A long string is taken over as it is, a short one copied, and either ends at its first NUL as
-// the C string the platform reads; fit() moves a taken text that has spare room.
-TEST(ArgList, TakesLongStringsOverAndCopiesShortOnes) {
-    std::string longText(5000, 'c');
-    const char* longBytes = longText.data();
-    std::string roomy(2000, 'r');
-    roomy.reserve(64 * 1024);
-    const char* roomyBytes = roomy.data();
+// A string, long or short, is copied, and ends at its first NUL as the C string the platform
+// reads; fit() keeps every text.
+TEST(ArgList, CopiesStringsAndEndsThemAtTheirFirstNul) {
     ArgList list(1);
-    list.add(std::move(longText));
-    list.add(std::string("short"));
-    list.add(std::string("cut\0off", 7));
-    list.add(std::move(roomy));
-    EXPECT_EQ(list.data()[0], longBytes);
-    EXPECT_EQ(list.data()[3], roomyBytes);
+    {
+        std::string longText(5000, 'c');
+        std::string roomy(2000, 'r');
+        roomy.reserve(64 * 1024);
+        list.add(longText);
+        list.add(std::string("short"));
+        list.add(std::string("cut\0off", 7));
+        list.add(roomy);
+        longText.assign(5000, 'x');
+        roomy.assign(2000, 'x');
+    }
     const std::vector<std::string> expected = {std::string(5000, 'c'), "short", "cut",
                                                std::string(2000, 'r')};
     EXPECT_EQ(std::vector<std::string>(list.data(), list.data() + list.count()), expected);
 
     list.fit();
-    EXPECT_NE(list.data()[3], roomyBytes);
     EXPECT_EQ(std::vector<std::string>(list.data(), list.data() + list.count()), expected);
     EXPECT_EQ(list.data()[list.count()], nullptr);
 }

@@ -1,7 +1,5 @@
-#include "support/ConsoleCompanion.h"
+#include "support/ErrorOutput.h"
 
-#include "support/Console.h"
-#include "support/Diagnostics.h"
 #include "support/Text.h"
 #include "support/WinApi.h"
 
@@ -30,7 +28,8 @@ bool writeToConsoleHandle(HANDLE handle, const std::string& line) {
 
 } // namespace
 
-void writeErrorLine(const char* message) {
+// One line of standard error; nothing when the caller gave none.
+void showError(const char* message) {
     HANDLE standardError = GetStdHandle(STD_ERROR_HANDLE);
     if (standardError == nullptr || standardError == INVALID_HANDLE_VALUE) {
         return;
@@ -39,25 +38,5 @@ void writeErrorLine(const char* message) {
     if (!writeToConsoleHandle(standardError, line)) {
         DWORD written = 0;
         WriteFile(standardError, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    }
-}
-
-void applyCompanionConsole(const ConsoleRequest& request) {
-    switch (request.mode) {
-    case ConsoleMode::createNew:
-        // A process has one console at a time: the caller's is left before one is made.
-        FreeConsole();
-        AllocConsole();
-        useUtf8Console();
-        break;
-    case ConsoleMode::suppress:
-        FreeConsole();
-        break;
-    case ConsoleMode::attachToProcess:
-        // Attaching elsewhere would take the caller's redirections from the platform.
-        traceMessage("Command line arg PPID: %u", request.processId);
-        break;
-    case ConsoleMode::attachToParent:
-        break;
     }
 }
