@@ -383,22 +383,21 @@ class LibraryFileTests(HostileTestCase):
 
 class OutOfMemoryTests(LaunchTestCase):
     @unittest.skipUnless(config().architecture == "x86",
-                         "a 64-bit process has room for any options file a test can write")
-    def test_options_that_do_not_fit_end_in_the_out_of_memory_report(self):
-        # 700 MB of one-letter options: their text and a pointer for each of them come to 2.1 GB,
-        # past the 2 GB of a 32-bit process however the launcher holds them.
+                         "a 64-bit process finds room for what any cluster file needs")
+    def test_an_allocation_that_fails_ends_in_the_out_of_memory_report(self):
+        # Ten million one-letter entries below a base directory of some 200 characters: the
+        # file is 20 MB, the clusters value it needs at once 2 GB, more than the address space
+        # of a 32-bit process holds in one piece.
         tree = self.installation()
-        chunk = b"a " * (1 << 20)
-        with open(tree.base / "etc" / "myapp.conf", "wb") as conf:
-            conf.write(b'default_options="')
-            for _ in range(350):
-                conf.write(chunk)
-            conf.write(b'"\n')
+        tree.relocate("b" * (200 - len(win_path(tree.root)) - 1))
+        tree.write("etc/myapp.clusters", b"c\n" * 10_000_000)
         trace = tree.root / "trace.txt"
-        result = tree.launch(["--trace", win_path(trace)], trace=trace, timeout=180)
+        result = tree.launch(["--trace", win_path(trace)], trace=trace)
         self.assertEqual(result.exit_code, -1)
         self.assertSingleError(result, b"Out of memory\\.")
-        self.assertTrue(result.trace.endswith(b"\r\nOut of memory.\r\n"), result.trace[-200:])
+        clusters = win_path(tree.base / "etc" / "myapp.clusters").encode()
+        self.assertTrue(result.trace.endswith(b"readClusterFile() file: " + clusters +
+                                              b"\r\nOut of memory.\r\n"), result.trace[-300:])
         self.assertIsNone(result.record)
 
 
