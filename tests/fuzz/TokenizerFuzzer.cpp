@@ -43,8 +43,8 @@ std::vector<std::string> expectedTokens(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text = textOf(data, size);
     std::vector<std::string> expected = expectedTokens(text);
-    // As given, and behind a kilobyte of separators, which changes no token but has a text of
-    // any length split where it lies; fit() then moves the tokens with their text.
+    // As given, and behind a kilobyte of separators, which changes no token but gives a text of
+    // any length a block of its own; fit() then moves the tokens with their block.
     for (const std::string& form : {text, std::string(1024, ' ') + text}) {
         ArgList args(0);
         args.addFromText(form);

@@ -28,7 +28,7 @@ std::vector<std::string> tokensInPlace(const std::string& text) {
     return std::vector<std::string>(list.data(), list.data() + list.count());
 }
 
-// Leading separators change no token but make the text long enough to be split where it lies.
+// Leading separators change no token but make the text long enough for a block of its own.
 std::string longVersion(const char* text) {
     return std::string(2000, ' ') + text;
 }
