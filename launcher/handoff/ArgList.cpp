@@ -78,11 +78,11 @@ void ArgList::grow() {
 // The three steps are there for what they leave the platform's process. The array's spare slots
 // are up to a third of it: some 7 KB of the x86 live heap for the thirty thousand tokens of a
 // megabyte of default options; the newest shared block has up to 16 KB to spare. A long text's
-// block made while the caller's own texts were alive
-// (a clusters value of megabytes is copied while the launcher still holds it) lies above the
-// room they leave once released, and the two would cut the largest free block of a 32-bit
-// address space by the text's size; a block made now may fit into that room. The lower of the
-// two is kept, and the arguments in it move with it, each at the same offset.
+// block made while the caller's own texts were alive (a clusters value of megabytes is copied
+// while the launcher still holds it) lies above the room they leave once released, and the two
+// would cut the largest free block of a 32-bit address space by the text's size; a block made
+// now may fit into that room. The lower of the two is kept, and the arguments in it move with
+// it, each at the same offset.
 void ArgList::fit() {
     if (capacity != argCount + 1) {
         resize(argCount + 1);
