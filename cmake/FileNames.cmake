@@ -39,6 +39,14 @@ endfunction()
 check_file_name(LAUNCHER_NAME "${LAUNCHER_NAME}" "\\etc\\" ".clusters")
 check_file_name(PLATFORM_LIBRARY "${PLATFORM_LIBRARY}" "\\platform\\lib\\" "")
 
+# Windows' loader appends ".dll" to a name without an extension: the launcher would load another
+# file than the one it checks, and the demo library would not be built under the name.
+if(NOT PLATFORM_LIBRARY MATCHES "\\.[^.]+$")
+    message(FATAL_ERROR "PLATFORM_LIBRARY \"${PLATFORM_LIBRARY}\" has no extension: Windows' "
+        "loader would take it for \"${PLATFORM_LIBRARY}.dll\", another file. Give the whole file "
+        "name, such as \"${PLATFORM_LIBRARY}.dll\".")
+endif()
+
 # The name goes into C string literals and paths: a plain file name only.
 if(NOT PLATFORM_LIBRARY MATCHES "^[A-Za-z0-9][A-Za-z0-9._-]*$")
     message(FATAL_ERROR "PLATFORM_LIBRARY \"${PLATFORM_LIBRARY}\" is not a usable file name: use "

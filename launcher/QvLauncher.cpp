@@ -7,7 +7,8 @@
 // configuration file (which cannot change the user directory, and is read only through one
 // that names a single place: absolute, or relative to the launch directory);
 // extra clusters; DLL search directory; platform cluster; argument vector; launch directory;
-// startPlatform.
+// platform library loaded; the platform's console (the companion's "--console" takes effect only
+// here, so that all its reports reach its caller's standard error); startPlatform.
 //
 // Exit code: -1 when a step fails (the step has said why) or the platform library cannot be
 // loaded or has no startPlatform; 0 when the platform cluster directory is missing; otherwise
@@ -184,6 +185,10 @@ int QvLauncher::start(int argc, char** argv) {
     handOver(args, argc, argv, parentPid);
     args.fit();
     PlatformLibrary library;
+    if (!library.load(platformPath.c_str())) {
+        return -1;
+    }
+    enterPlatformConsole(options.console);
     return library.run(platformPath.c_str(), args.count(), args.data());
 }
 

@@ -4,14 +4,22 @@
 #include "support/Diagnostics.h"
 #include "support/WinApi.h"
 
-// "--console suppress" leaves the caller's console and "--console new" takes one of its own;
-// otherwise the caller's console and handles stay as they are, and "--la_ppid" is only traced
-// and passed on: attaching elsewhere would take the caller's redirections from the platform.
+// The caller's console and handles stay as they are until the hand-off, and "--la_ppid" is only
+// traced and passed on: attaching elsewhere would take the caller's redirections from the
+// platform.
 bool setupConsole(const ConsoleRequest& request, std::uint32_t& parentPid, const char*) {
     parentPid = 0;
     if (!consoleRequestValid(request)) {
         return false;
     }
+    if (request.mode == ConsoleMode::attachToProcess) {
+        traceMessage("Command line arg PPID: %u", request.processId);
+    }
+    return true;
+}
+
+// "--console suppress" leaves the caller's console and "--console new" takes one of its own.
+void enterPlatformConsole(const ConsoleRequest& request) {
     switch (request.mode) {
     case ConsoleMode::createNew:
         // A process has one console at a time: the caller's is left before one is made.
@@ -23,10 +31,7 @@ bool setupConsole(const ConsoleRequest& request, std::uint32_t& parentPid, const
         FreeConsole();
         break;
     case ConsoleMode::attachToProcess:
-        traceMessage("Command line arg PPID: %u", request.processId);
-        break;
     case ConsoleMode::attachToParent:
         break;
     }
-    return true;
 }

@@ -61,3 +61,5 @@ bool setupConsole(const ConsoleRequest& request, std::uint32_t& parentPid, const
     attachConsole(request.processId, parentPid, notice);
     return true;
 }
+
+void enterPlatformConsole(const ConsoleRequest&) {}

@@ -22,6 +22,12 @@ inline constexpr char consoleNotice[] =
 // dialog) only when the command line is wrong.
 bool setupConsole(const ConsoleRequest& request, std::uint32_t& parentPid, const char* notice);
 
+// The console the platform runs in, set right before the hand-off. The companion leaves its
+// caller's console here, not in setupConsole, for "--console suppress" and "--console new", so
+// that every report of the launch reaches the standard error its caller gave it; the launcher
+// has done all in setupConsole.
+void enterPlatformConsole(const ConsoleRequest& request);
+
 // Reports what is wrong in the console options; true when nothing is.
 bool consoleRequestValid(const ConsoleRequest& request);
 bool findParentProcessId(std::uint32_t& parentPid);

@@ -39,14 +39,16 @@ using ScopedTraceTurn = ScopedHandle<TraceTurnTraits>;
 // The trace file stays open from the first message to the hand-off; opening it for every message
 // cost more than the rest of a traced launch. Other launches may write to the same file at the
 // same time: each line goes to the end in one write while this launch has the turn, which it
-// keeps for a run of lines, because taking it costs more than the write.
+// keeps for a run of lines, because taking it costs several times the write. A run ends after
+// linesPerTurn lines and before any step that may wait (a file read, the library load, a
+// dialog), so that no launch waits for another's slow step. Anyone who can read the file can
+// take the turn too, so a launch waits for it only a bounded time and then writes without it.
 class TraceFile {
 public:
     // One write of the whole line and no buffer of our own: the line is in the file before a
     // dialog shows it, and stays there if the process is killed. A file that cannot be opened
     // loses the message, and the next message tries again; one removed meanwhile is made again
-    // at the path. The turn is given up after a line that a dialog follows, which may stay open
-    // for long.
+    // at the path.
     void append(const char* message, bool dialogFollows) {
         if (!file.valid() || path != tracePath || removed()) {
             open();
@@ -56,14 +58,20 @@ public:
         }
         std::string line = textModeLine(message);
         takeTurn();
-        // At the end of what anyone else has written meanwhile; a device has no end to go to.
-        SetFilePointer(file.get(), 0, nullptr, FILE_END);
+        // At the end of what anyone else has written meanwhile, in the same call: without the
+        // turn, too, the line goes whole to the end. A device has no end to go to.
+        OVERLAPPED end = {};
+        end.Offset = 0xFFFFFFFF;
+        end.OffsetHigh = 0xFFFFFFFF;
         DWORD written = 0;
-        WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+        WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written,
+                  onDisk ? &end : nullptr);
         if (dialogFollows || ++linesInTurn == linesPerTurn) {
-            turn.reset();
+            endTurn();
         }
     }
+
+    void endTurn() { turn.reset(); }
 
     // Emptied, not deleted: another launch may hold the file open for the same path, and a
     // deleted file would be gone once the last of them closes it. A read-only file, which could
@@ -74,12 +82,12 @@ public:
             takeTurn();
             SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);
             SetEndOfFile(file.get());
-            turn.reset();
+            endTurn();
         }
     }
 
     void close() {
-        turn.reset();
+        endTurn();
         file.reset();
         path.clear();
         onDisk = false;
@@ -113,28 +121,70 @@ private:
                (info.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     }
 
-    // Waits while another launch has the turn. A device such as CON, NUL or a pipe takes no
-    // turns, and a file system without locks is written to all the same.
+    // Waits while another holds the turn, then goes on without it and from then on waits no
+    // more: once the file has not grown for stillWaitMs (a stalled launch, a program that only
+    // reads the file), or after longestWaitMs however it grows. Polled, the turn goes to whoever
+    // asks first, so one of two launches of many lines may take it again and again for half a
+    // second: a launch that stopped waiting for that would write at the same moment as the other.
+    // A device such as CON, NUL or a pipe takes no turns, and a file system without locks is
+    // written to all the same.
     void takeTurn() {
         if (turn.valid() || !onDisk) {
             return;
         }
-        OVERLAPPED region = traceTurnRegion();
-        if (LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &region)) {
-            turn.reset(file.get());
-            linesInTurn = 0;
+        LARGE_INTEGER seenSize = fileSize();
+        const ULONGLONG start = GetTickCount64();
+        ULONGLONG grown = start;
+        for (unsigned tries = 1;; ++tries) {
+            OVERLAPPED region = traceTurnRegion();
+            if (LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                           &region)) {
+                turn.reset(file.get());
+                linesInTurn = 0;
+                break;
+            }
+            if (GetLastError() != ERROR_LOCK_VIOLATION || !patient) {
+                break;
+            }
+            const LARGE_INTEGER size = fileSize();
+            const ULONGLONG now = GetTickCount64();
+            if (size.QuadPart != seenSize.QuadPart) {
+                seenSize = size;
+                grown = now;
+            }
+            if (now - grown >= stillWaitMs || now - start >= longestWaitMs) {
+                patient = false;
+                break;
+            }
+            // Another launch's run of lines is over within a few time slices.
+            Sleep(tries < spinTries ? 0 : 1);
         }
+    }
+
+    LARGE_INTEGER fileSize() const {
+        LARGE_INTEGER size = {};
+        GetFileSizeEx(file.get(), &size);
+        return size;
     }
 
     // Long enough that a typical launch takes only a few turns, short enough that another
     // launch waits only for a few lines.
     static constexpr unsigned linesPerTurn = 64;
+    // Far above the time between two lines of another launch, even on a loaded machine: what a
+    // launch may lose, once, to a stalled writer or a foreign lock on the turn.
+    static constexpr ULONGLONG stillWaitMs = 500;
+    // Far above the longest that another launch keeps taking the turn (half a second measured
+    // for two launches of 40,000 lines): what a launch may lose, once, to a program that holds
+    // the turn and writes to the file.
+    static constexpr ULONGLONG longestWaitMs = 10000;
+    static constexpr unsigned spinTries = 64;
 
     ScopedFileHandle file;
     ScopedTraceTurn turn; // given up before the file is closed
     std::string path;     // the path the file was opened for
     bool onDisk = false;
     unsigned linesInTurn = 0;
+    bool patient = true;
 };
 
 TraceFile traceFile;
@@ -176,12 +226,18 @@ void emitMessage(std::optional<unsigned long> systemError, bool showDialog, cons
         return;
     }
     char message[messageBytes] = {};
-    std::vsnprintf(message, sizeof message, format, arguments);
-    if (systemError) {
+    const int formatted = std::vsnprintf(message, sizeof message, format, arguments);
+    const std::size_t used = std::strlen(message);
+    // A message that fills its buffer gets no system text.
+    bool cut = formatted < 0 || static_cast<std::size_t>(formatted) > used;
+    if (systemError && !cut) {
         char systemText[systemTextBytes] = {};
         systemErrorText(*systemError, systemText, sizeof systemText);
-        std::size_t used = std::strlen(message);
-        std::snprintf(message + used, sizeof message - used, "%s", systemText);
+        cut = std::snprintf(message + used, sizeof message - used, "%s", systemText) >=
+              static_cast<int>(sizeof message - used);
+    }
+    if (cut) {
+        markCut(message, sizeof message);
     }
     if (!tracePath.empty()) {
         traceFile.append(message, showDialog);
@@ -256,6 +312,10 @@ void reportInternalError(const char* what) {
 
 void closeTrace() {
     traceFile.close();
+}
+
+void endTraceTurn() {
+    traceFile.endTurn();
 }
 
 bool setupTrace(const LaunchOptions& options, bool truncate) {

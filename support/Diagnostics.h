@@ -64,3 +64,7 @@ bool setupTrace(const LaunchOptions& options, bool truncate);
 // Closes the trace file, which stays open between messages: the platform is given the same
 // "--trace" option and may write to the file itself. A later message opens it again.
 void closeTrace();
+
+// Gives up the trace file's turn before a step that may wait long (a file read, the library
+// load): other launches tracing into the same file go on writing meanwhile.
+void endTraceTurn();

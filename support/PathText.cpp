@@ -218,3 +218,10 @@ bool fitsPathLimit(std::string_view path, std::size_t limit) {
 bool endsInBlankOrDot(const std::string& name) {
     return !name.empty() && (name.back() == ' ' || name.back() == '.');
 }
+
+std::string exactLibraryPath(const std::string& path) {
+    const std::string::size_type name = path.find_last_of("\\/");
+    const bool hasDot =
+        path.find('.', name == std::string::npos ? 0 : name + 1) != std::string::npos;
+    return hasDot ? path : path + '.';
+}

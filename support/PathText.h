@@ -64,3 +64,7 @@ bool fitsPathLimit(std::string_view path, std::size_t limit = maxPathUnits);
 // Windows drops blanks and dots at the end of a path's last component: a name that ends in one
 // can stand in the middle of a path but cannot name its own file or folder.
 bool endsInBlankOrDot(const std::string& name);
+
+// The path that the system's library loader takes for exactly the file at path: it appends
+// ".dll" to a last component without a dot, unless the name ends in a dot, which it drops.
+std::string exactLibraryPath(const std::string& path);

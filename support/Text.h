@@ -3,7 +3,9 @@
 // characters. No Windows dependency.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 // In the header: the readers ask it of every byte of a value that may be a megabyte.
 constexpr bool isWhitespace(char c) {
@@ -22,3 +24,15 @@ char* trimTrailingWhitespace(char* text, char* end);
 // The bytes a text-mode stream writes for a message and its newline: every LF as CR LF, and CR
 // LF at the end. The trace file and the console companion's standard error take lines so.
 std::string textModeLine(const char* message);
+
+// What ends a message that was cut to fit its buffer.
+inline constexpr char cutMark[] = " [cut]";
+
+// The longest start of text, at most most bytes, that ends in no part of a UTF-8 character: a
+// character cut in two would reach the reader as bytes of no meaning. Bytes that begin no
+// sequence count as characters of their own.
+std::size_t wholeCharacterPrefix(std::string_view text, std::size_t most);
+
+// Cuts the NUL-terminated text in its buffer of capacity bytes (at least cutMark's) so that it
+// ends on a whole character followed by cutMark, terminator included.
+void markCut(char* text, std::size_t capacity);

@@ -140,6 +140,12 @@ bool readClusterFile(const std::string& path, const std::string& baseDir, WholeF
                       path.c_str());
         return false;
     }
+    if (result == TextFileResult::tooLarge) {
+        reportFailure(SystemText::omitted, Dialog::shown,
+                      "File \"%s\" is larger than %u MB, so it is not read.", path.c_str(),
+                      static_cast<unsigned>(maxTextFileBytes >> 20));
+        return false;
+    }
     // The value made once at about its final size: grown by doubling, a value of megabytes
     // would be written and copied several times over. An entry is at most its line below the
     // base directory.

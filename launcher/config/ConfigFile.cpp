@@ -51,6 +51,11 @@ bool parseConfigFile(const char* path, const ConfigKeys& keys, WholeFileRoom& ro
         reportFailure(SystemText::appended, Dialog::none, "Error while reading file \"%s\".", path);
         return true;
     }
+    if (result == TextFileResult::tooLarge) {
+        traceMessage("File \"%s\" is larger than %u MB, so it is not read.", path,
+                     static_cast<unsigned>(maxTextFileBytes >> 20));
+        return true;
+    }
     forEachTextLine(content, path, [&](TextLine& line) {
         char* cursor = line.text;
         char* end = line.text + line.size;

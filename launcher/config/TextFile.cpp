@@ -3,6 +3,7 @@
 #include "support/Diagnostics.h"
 #include "support/ScopedHandle.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -70,38 +71,47 @@ bool WholeFileRoom::holds(const char* text, std::size_t& offset) const {
     return true;
 }
 
-bool readWholeStream(std::FILE* file, WholeFileRoom& room, FileText& content) {
+TextFileResult readWholeStream(std::FILE* file, WholeFileRoom& room, FileText& content,
+                               std::size_t limit) {
     std::size_t bytes = 0;
     const Measured measured = measureSize(file, bytes);
     if (measured == Measured::failed) {
-        return false;
+        return TextFileResult::readError;
+    }
+    if (measured == Measured::yes && bytes > limit) {
+        return TextFileResult::tooLarge;
     }
     // One byte more than the file, so that the first read takes it whole and the next finds its
-    // end; a file that has grown meanwhile is read on in a larger room.
-    std::size_t capacity = (measured == Measured::yes ? bytes : unsizedStreamBytes) + 1;
+    // end; a file that has grown meanwhile is read on in a larger room, up to the limit.
+    std::size_t capacity =
+        std::min((measured == Measured::yes ? bytes : unsizedStreamBytes) + 1, limit + 1);
     content.size = 0;
     for (;;) {
         content.text = room.take(capacity + 1, content.size);
         if (!content.text) {
-            return false;
+            return TextFileResult::readError;
         }
         const std::size_t wanted = capacity - content.size;
         const std::size_t count = std::fread(content.text + content.size, 1, wanted, file);
         content.size += count;
         if (count < wanted) {
-            return !std::ferror(file);
+            return std::ferror(file) ? TextFileResult::readError : TextFileResult::read;
         }
-        capacity *= 2;
+        if (content.size > limit) {
+            return TextFileResult::tooLarge;
+        }
+        capacity = std::min(capacity * 2, limit + 1);
     }
 }
 
 TextFileResult readTextFile(const char* path, WholeFileRoom& room, FileText& content) {
+    // A file may be slow to open or read (a share, a pipe): no other launch waits for it.
+    endTraceTurn();
     ScopedFile file(openForReading(path));
     if (!file.valid()) {
         return TextFileResult::cannotOpen;
     }
-    return readWholeStream(file.get(), room, content) ? TextFileResult::read
-                                                      : TextFileResult::readError;
+    return readWholeStream(file.get(), room, content);
 }
 
 void forEachTextLine(const FileText& content, const char* name, const TextLineHandler& take) {
@@ -120,6 +130,7 @@ void forEachTextLine(const FileText& content, const char* name, const TextLineHa
 }
 
 bool readFilePart(const char* path, std::size_t offset, char* bytes, std::size_t size) {
+    endTraceTurn();
     ScopedFile file(openForReading(path));
     return file.valid() && offset <= static_cast<std::size_t>(LONG_MAX) &&
            std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) == 0 &&

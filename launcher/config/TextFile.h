@@ -13,7 +13,12 @@
 
 namespace config {
 
-enum class TextFileResult { read, cannotOpen, readError };
+enum class TextFileResult { read, cannotOpen, readError, tooLarge };
+
+// No file of the launcher's comes near: a cluster file of a hundred thousand entries, or default
+// options of a megabyte, are a few megabytes. A larger one (a line without end, a device that
+// never ends) is not read: gathered whole, it would take the launch's memory and time.
+constexpr std::size_t maxTextFileBytes = 64 * 1024 * 1024;
 
 // Room for the files read whole. The room is taken from the top of the address space, so that
 // the hole it leaves once freed is not below the values made from the files, and kept from one
@@ -47,8 +52,10 @@ struct FileText {
 };
 
 // Reads the stream from its position to its end into room, in one read when the stream can
-// tell its size. False on a read error or when the system has no room for the bytes.
-bool readWholeStream(std::FILE* file, WholeFileRoom& room, FileText& content);
+// tell its size. A read error, or no room in the system for the bytes, is a readError; a
+// stream of more than limit bytes is tooLarge, and no more of it is read.
+TextFileResult readWholeStream(std::FILE* file, WholeFileRoom& room, FileText& content,
+                               std::size_t limit = maxTextFileBytes);
 
 // Opens the file at path and reads it so.
 TextFileResult readTextFile(const char* path, WholeFileRoom& room, FileText& content);

@@ -4,6 +4,7 @@
 #include "launcher/handoff/ImageMachine.h"
 #include "launcher/handoff/StartPlatform.h"
 #include "support/Diagnostics.h"
+#include "support/PathText.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -42,21 +43,34 @@ bool reportOtherArchitecture(const char* libraryPath) {
 
 } // namespace
 
-int PlatformLibrary::run(const char* libraryPath, int argc, char** argv) {
+bool PlatformLibrary::load(const char* libraryPath) {
+    if (entry) {
+        return true;
+    }
     if (!handle.valid()) {
-        handle.reset(LoadLibraryA(libraryPath));
+        // The library's start-up code runs now and may take long: no other launch waits for it.
+        endTraceTurn();
+        // The file checked and named in messages, whatever the loader would make of its name.
+        handle.reset(LoadLibraryA(exactLibraryPath(libraryPath).c_str()));
         if (!handle.valid()) {
             const DWORD error = GetLastError();
             if (error != ERROR_BAD_EXE_FORMAT || !reportOtherArchitecture(libraryPath)) {
                 reportSystemError(error, Dialog::shown, "Cannot load \"%s\".", libraryPath);
             }
-            return -1;
+            return false;
         }
     }
-    auto entry = procAddress<StartPlatformFunction>(handle.get(), startPlatformExportName);
+    entry = procAddress<StartPlatformFunction>(handle.get(), startPlatformExportName);
     if (!entry) {
         reportFailure(SystemText::appended, Dialog::shown,
                       "Cannot start platform, failed to find startPlatform() in %s", libraryPath);
+        return false;
+    }
+    return true;
+}
+
+int PlatformLibrary::run(const char* libraryPath, int argc, char** argv) {
+    if (!load(libraryPath)) {
         return -1;
     }
     traceMessage("Starting platform...\n");

@@ -109,6 +109,39 @@ class CommandPromptTests(CompanionTestCase):
         self.assertEqual([d.channel for d in result.dialogs], ["stderr"] * len(result.dialogs))
         self.assertIsNone(result.record)
 
+    def test_errors_reach_the_callers_standard_error_whatever_the_console_option(self):
+        # The companion leaves its caller's console only once it has nothing more to report.
+        failures = [
+            ("no cluster file", "cdecl", rb'Cannot open file ".*\\etc\\myapp\.clusters" for '
+                                         rb"reading\. .*"),
+            ("no entry point", "noentry",
+             rb"Cannot start platform, failed to find startPlatform\(\) in .*qvexec\.dll .*"),
+        ]
+        for failure, fixture, message in failures:
+            for mode in ("suppress", "new"):
+                for target in ("pipe", "file", "console"):
+                    with self.subTest(failure=failure, mode=mode, target=target):
+                        tree = self.installation(fixture=fixture)
+                        tree.exe = tree.exe.with_suffix(".com")
+                        if failure == "no cluster file":
+                            tree.remove("etc/myapp.clusters")
+                        command = f"myapp --console {mode}"
+                        if target == "console":
+                            result = tree.launch(
+                                ["/c", command], program=CMD, cwd=tree.exe.parent,
+                                console=True, detached=False, stdout="console",
+                                stderr="console")
+                            written = result.console_text.replace("\n", "").encode()
+                        elif target == "file":
+                            result = self.launch_in_cmd(tree, command + " 2> errors.txt")
+                            written = (tree.exe.parent / "errors.txt").read_bytes()
+                        else:
+                            result = self.launch_in_cmd(tree, command)
+                            written = result.stderr
+                        self.assertRegex(written, b"\\A" + message + b"\\s*\\Z")
+                        if target != "console":
+                            self.assertEqual(result.stdout, b"errorlevel=-1\r\n")
+
 
 class CompanionConsoleTests(CompanionTestCase):
     def test_console_options(self):

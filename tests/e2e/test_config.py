@@ -3,10 +3,11 @@ the configuration files, seen in the argument vector that reaches the platform l
 
 import getpass
 import os
+import re
 import unittest
 
 from harness import LaunchTestCase, value_after
-from launchkit import config, win_path
+from launchkit import companion_under_test, config, win_path
 
 NO_SUCH_FILE = b" [^\\n]+ \\(2\\)"
 
@@ -196,6 +197,37 @@ class ConfigurationLineTests(LaunchTestCase):
         self.assertEqual(argv[0], b"--kept")
         self.assertNotIn(b"--cut-off-piece", argv)
 
+    def test_a_file_without_end_is_not_gathered(self):
+        # 3 GB of NUL bytes without a line end, sparse on disk: more than the 32-bit launcher
+        # has room for, and longer than any line may be.
+        tree = self.installation()
+        trace = tree.root / "trace.txt"
+        tree.write("etc/myapp.clusters", "cluster\n")
+        rows = [("installation's configuration file", "etc/myapp.conf"),
+                ("cluster file", "etc/myapp.clusters")]
+        for name, rel in rows:
+            with self.subTest(name):
+                endless = tree.base / rel
+                original = endless.read_bytes() if endless.exists() else None
+                with open(endless, "wb") as out:
+                    out.truncate(3 << 30)
+                try:
+                    result = tree.launch(["--trace", win_path(trace)], trace=trace)
+                finally:
+                    endless.unlink()
+                    if original is not None:
+                        endless.write_bytes(original)
+                message = ('File "' + win_path(endless) + '" is larger than 64 MB, so it is '
+                           "not read.").encode()
+                if rel.endswith(".conf"):
+                    # An optional file: the launch goes on without it.
+                    self.assertIn(message + b"\r\n", result.trace)
+                    self.assertEqual(result.exit_code, 0)
+                    self.assertIsNotNone(result.record)
+                else:
+                    self.assertSingleError(result, re.escape(message))
+                    self.assertEqual(result.exit_code, -1)
+
 
 class DirectoryTests(LaunchTestCase):
     def test_home_placeholder_with_user_profile_set_elsewhere_and_absent(self):
@@ -282,6 +314,21 @@ class DirectoryTests(LaunchTestCase):
                 self.assertSingleError(result, message)
                 self.assertEqual(result.exit_code, -1)
                 self.assertIsNone(result.record)
+
+    def test_an_error_cut_for_its_buffer_ends_on_a_whole_character_and_says_so(self):
+        tree = self.installation()
+        trace = tree.root / "trace.log"
+        # Of two bytes each, so that the message's 4,095th byte falls inside one.
+        value = "a" + "\u00e9" * 2100
+        result = tree.launch(["--trace", win_path(trace), "--userdir", value], trace=trace)
+        self.assertEqual(result.exit_code, -1)
+        line = result.trace.split(b"\r\n")[-2]
+        texts = [line] + ([result.stderr.rstrip(b"\r\n")] if companion_under_test() else [])
+        for text in texts:
+            self.assertTrue(text.startswith(b'User directory path "a\xc3\xa9'), text[:40])
+            self.assertTrue(text.endswith("\u00e9 [cut]".encode()), text[-20:])
+            self.assertLessEqual(len(text), 4095)
+            text.decode("utf-8")  # raises for a character cut in two
 
     def test_user_file_replaces_the_cache_dir_but_not_the_user_dir(self):
         tree = self.installation()

@@ -15,6 +15,9 @@ from launchkit import HarnessError, Installation, config, win_path
 
 BAD_EXE_FORMAT = b" .+ \\(193\\)"
 ARCHITECTURE_NAMES = {"x86": b"32-bit Windows (x86)", "x86_64": b"64-bit Windows (x86-64)"}
+# A message holds at most this many bytes; a longer one ends in the cut mark within them.
+MESSAGE_BYTES = 4095
+CUT_MARK = b" [cut]"
 
 
 def image_header(machine: int) -> bytes:
@@ -44,6 +47,11 @@ def garbage(seed: int, size: int) -> bytes:
 def trace_line(text: bytes) -> bytes:
     """A whole line of the trace file, which the runtime writes with CR LF line ends."""
     return b"\n" + text + b"\r\n"
+
+
+def cut_trace_line(text: bytes) -> bytes:
+    """The trace line of a message too long for it: its first bytes, then the cut mark."""
+    return trace_line(text[:MESSAGE_BYTES - len(CUT_MARK)] + CUT_MARK)
 
 
 class HostileTestCase(LaunchTestCase):
@@ -108,11 +116,11 @@ class FileContentTests(HostileTestCase):
             self.assertEqual(result.record.argv[2:4], [b"-a", b"-b"])
 
         def megabyte_line(tree, result):
-            # The long entry is refused whole (its trace line is cut at 4095 bytes, as every
-            # trace message is); the long option is one token, kept whole.
+            # The long entry is refused whole (its trace line is cut at 4095 bytes and marked, as
+            # every trace message is); the long option is one token, kept whole.
             self.launched(result)
             self.clusters(tree, result, "ok")
-            self.assertIn(trace_line(b"Invalid cluster path: " + b"x" * 4073), result.trace)
+            self.assertIn(cut_trace_line(b"Invalid cluster path: " + b"x" * 5000), result.trace)
             big = result.record.argv.index(b"-J-Dbig=" + b"y" * (1 << 20))
             self.assertEqual(result.record.argv[big + 1], b"-x")
 
@@ -182,7 +190,7 @@ class CommandLineTests(HostileTestCase):
 
         def long_argument_traced(tree, result):
             passed_on([long_argument])(tree, result)
-            self.assertIn(trace_line(b"\t" + b"z" * 4094), result.trace)
+            self.assertIn(cut_trace_line(b"\t" + b"z" * 5000), result.trace)
 
         def conversions_traced(tree, result):
             passed_on(conversions)(tree, result)

@@ -2,6 +2,7 @@
 writes it: the lines end up whole, in a file at the trace path."""
 
 import os
+import subprocess
 import threading
 import time
 from collections import Counter
@@ -9,7 +10,11 @@ from pathlib import Path
 from typing import List, Sequence
 
 from harness import LaunchTestCase
-from launchkit import Installation, LaunchResult, win_path
+from launchkit import Installation, LaunchResult, config, win_path, wine_environment
+
+# Far beyond what a launch takes when it does not wait: a launch that waits for the peer fails
+# with the harness's time-out, while the peer still holds on for another minute and more.
+UNWAITED_LAUNCH_SECONDS = 40
 
 # Two lines each: enough that two launches started together overlap for most of their lines,
 # and that a removal falls in the middle of one launch.
@@ -105,3 +110,59 @@ class SharedTraceFileTests(LaunchTestCase):
         later = lines(trace.read_bytes())
         self.assertLess(len(later), len(expected))
         self.assertEqual(later, expected[-len(later):])
+
+
+class TraceTurnTests(LaunchTestCase):
+    """A launch never waits for another launch's slow step, nor for a program that holds the
+    trace file's turn: its own lines still all reach the file."""
+
+    def assert_launch_does_not_wait(self, trace: Path, still_held) -> None:
+        """A launch into trace ends, with all its lines there, while still_held() is true."""
+        tree = self.installation()
+        own = tree.root / "alone.trace"
+        alone = tree.launch(["--la_start_app", "--trace", win_path(own)], trace=own)
+        self.assertEqual(alone.exit_code, 0)
+        expected = Counter(line.replace(win_path(own).encode(), win_path(trace).encode())
+                           for line in lines(alone.trace))
+        result = tree.launch(["--la_start_app", "--trace", win_path(trace)],
+                             timeout=UNWAITED_LAUNCH_SECONDS)
+        self.assertTrue(still_held(), "the peer let go before the launch ended")
+        self.assertEqual(result.exit_code, 0)
+        missing = expected - Counter(lines(trace.read_bytes()))
+        self.assertEqual(sum(missing.values()), 0, f"lines lost, such as {list(missing)[:3]}")
+
+    def test_a_launch_whose_library_loads_slowly_holds_no_other_launch(self):
+        slow = self.installation()
+        trace = slow.root / "shared.trace"
+        hold = slow.write(slow.library_file().rsplit("/", 1)[0] + "/hold-load.txt", "")
+        loading = hold.with_name("loading.txt")
+        launched = {}
+        args = ["--trace", win_path(trace), "--la_start_app"]
+        peer = threading.Thread(target=lambda: launched.update(result=slow.launch(args)))
+        peer.start()
+        try:
+            while not loading.exists() and peer.is_alive():
+                time.sleep(0.05)
+            self.assertTrue(loading.exists(), "the peer never began to load its library")
+            self.assert_launch_does_not_wait(trace, peer.is_alive)
+        finally:
+            hold.unlink()
+            peer.join()
+        self.assertEqual(launched["result"].exit_code, 0)
+
+    def test_a_reader_holding_the_turn_holds_no_launch(self):
+        root = self.installation().root
+        trace = root / "shared.trace"
+        trace.write_bytes(b"")
+        release = root / "release"
+        release.write_bytes(b"")
+        holder = subprocess.Popen(
+            [config().wine, str(config().trace_turn_holder), win_path(trace), win_path(release)],
+            env=wine_environment(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL)
+        try:
+            self.assertEqual(holder.stdout.readline().strip(), b"locked")
+            self.assert_launch_does_not_wait(trace, lambda: holder.poll() is None)
+        finally:
+            release.unlink()
+            holder.wait(timeout=60)

@@ -257,6 +257,7 @@ class BrandingConfigureTest(unittest.TestCase):
         device = "is a device name that Windows reserves"
         dot = "ends in a dot or a blank, which Windows drops"
         too_long = "is too long"
+        no_extension = "has no extension: Windows' loader would take it for"
         rows = [("LAUNCHER_NAME", name, device) for name in
                 ("con", "CON", "nul", "aux", "prn", "com1", "COM0", "lpt9", "con.x", "Nul.tar.gz")]
         rows += [("PLATFORM_LIBRARY", name, device) for name in
@@ -264,6 +265,8 @@ class BrandingConfigureTest(unittest.TestCase):
         rows += [("LAUNCHER_NAME", "app.", dot), ("LAUNCHER_NAME", "app..", dot),
                  ("PLATFORM_LIBRARY", "qvexec.dll.", dot),
                  ("PLATFORM_LIBRARY", "qvexec.dll..", dot),
+                 ("PLATFORM_LIBRARY", "qvexec", no_extension),
+                 ("PLATFORM_LIBRARY", "qvexec64", no_extension),
                  # BASE\etc\NAME.clusters and BASE\platform\lib\LIBRARY, BASE of 64 units.
                  ("LAUNCHER_NAME", "a" * 182, too_long), ("LAUNCHER_NAME", "a" * 240, too_long),
                  ("PLATFORM_LIBRARY", "q" * 178 + ".dll", too_long),

@@ -2,6 +2,7 @@
 
 #include "support/LaunchOptions.h"
 #include "support/ScopedHandle.h"
+#include "support/Text.h"
 #include "tests/support/Argv.h"
 #include "tests/support/ScopedTempDir.h"
 #include "tests/support/TraceCapture.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -55,11 +58,28 @@ TEST_F(DiagnosticsTest, SystemErrorTextFollowsTheMessage) {
     EXPECT_EQ(std::string(expected).find('\r'), std::string::npos);
 }
 
-TEST_F(DiagnosticsTest, ALongMessageIsCutAndGetsNoSystemText) {
-    std::string longText(5000, 'm');
+// Cut on a whole character and marked as cut, within the 4,095 bytes of a message; a message
+// that fills them gets no system text, and a system text that does not fit is cut alike.
+TEST_F(DiagnosticsTest, ALongMessageIsCutOnAWholeCharacterAndSaysSo) {
+    const std::string mark = cutMark;
+    const std::string longText(5000, 'm');
+    // Its characters begin at even bytes, and the room ends at an odd one.
+    std::string twoByteText = "ab";
+    for (int i = 0; i < 2100; ++i) {
+        twoByteText += "\xc3\xa9";
+    }
+    char systemText[512];
+    systemErrorText(ERROR_FILE_NOT_FOUND, systemText, sizeof systemText);
+    const std::string nearlyFull(4090, 'n');
     SetLastError(ERROR_FILE_NOT_FOUND);
     reportFailure(SystemText::appended, Dialog::none, "%s", longText.c_str());
-    EXPECT_EQ(trace(), longText.substr(0, 4095) + "\r\n");
+    reportFailure(SystemText::omitted, Dialog::none, "%s", twoByteText.c_str());
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    reportFailure(SystemText::appended, Dialog::none, "%s", nearlyFull.c_str());
+    const std::size_t room = 4095 - mark.size();
+    const std::string withSystemText = nearlyFull + systemText;
+    EXPECT_EQ(trace(), longText.substr(0, room) + mark + "\r\n" + twoByteText.substr(0, room - 1) +
+                           mark + "\r\n" + withSystemText.substr(0, room) + mark + "\r\n");
 }
 
 TEST(SystemErrorText, ACodeWithoutSystemTextKeepsTheForm) {
@@ -198,45 +218,62 @@ TEST(TraceFile, ALineSurvivesTheProcessBeingKilled) {
     EXPECT_EQ(dir.read("killed.txt"), "written before the kill\r\n");
 }
 
-namespace {
-
-// Whether another launch writing to the file could take its turn now: all launches take turns
-// on the same byte, so this is a contract between launcher builds.
-bool turnFree(const std::string& path) {
-    ScopedFileHandle other(CreateFileA(path.c_str(), GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, 0, nullptr));
-    EXPECT_TRUE(other.valid()) << path;
-    OVERLAPPED region = {};
-    region.Offset = 0xFFFFFFFE;
-    region.OffsetHigh = 0x7FFFFFFF;
-    if (!LockFileEx(other.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                    &region)) {
-        return false;
-    }
-    UnlockFileEx(other.get(), 0, 1, 0, &region);
-    return true;
-}
-
-} // namespace
-
 // Another launch tracing to the same file waits for a run of lines at most, never for a dialog
-// that stays open or for the platform.
-TEST_F(DiagnosticsTest, TheTurnOnASharedFileIsGivenUpAfterARunOfLinesADialogAndTheHandOff) {
-    std::string file = dir / "trace.txt";
+// that stays open, a slow step or the platform.
+TEST_F(DiagnosticsTest,
+       TheTurnOnASharedFileIsGivenUpAfterARunOfLinesADialogASlowStepAndTheHandOff) {
     traceMessage("first");
-    EXPECT_FALSE(turnFree(file));
+    EXPECT_FALSE(capture.turnFree());
     reportFailure(SystemText::omitted, Dialog::shown, "shown in a dialog");
-    EXPECT_TRUE(turnFree(file));
+    EXPECT_TRUE(capture.turnFree());
     int lines = 0;
     do {
         traceMessage("line %d", ++lines);
-    } while (!turnFree(file) && lines < 1000);
+    } while (!capture.turnFree() && lines < 1000);
     EXPECT_LT(lines, 1000);
     traceMessage("again");
+    EXPECT_FALSE(capture.turnFree());
+    // Before a step that may take long, such as reading a file.
+    endTraceTurn();
+    EXPECT_TRUE(capture.turnFree());
+    traceMessage("and again");
     closeTrace();
-    EXPECT_TRUE(turnFree(file));
-    EXPECT_EQ(capture.lines().size(), static_cast<std::size_t>(lines) + 3);
+    EXPECT_TRUE(capture.turnFree());
+    EXPECT_EQ(capture.lines().size(), static_cast<std::size_t>(lines) + 4);
+}
+
+// A holder of the turn that goes on writing is another launch with many lines: it is waited for
+// until it lets go, however long that takes beyond the wait for a holder that writes nothing.
+TEST_F(DiagnosticsTest, TheTurnIsWaitedForWhileItsHolderWrites) {
+    const std::string file = dir / "trace.txt";
+    traceMessage("before");
+    endTraceTurn();
+    ScopedFileHandle holder(CreateFileA(file.c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder.valid());
+    OVERLAPPED turn = {};
+    turn.Offset = 0xFFFFFFFE;
+    turn.OffsetHigh = 0x7FFFFFFF;
+    ASSERT_TRUE(LockFileEx(holder.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &turn));
+    // A line each 10 ms for two seconds, four times what a holder that writes nothing is given.
+    std::thread writer([&] {
+        for (int i = 0; i < 200; ++i) {
+            const std::string line = "holder " + std::to_string(i) + "\r\n";
+            OVERLAPPED end = {};
+            end.Offset = 0xFFFFFFFF;
+            end.OffsetHigh = 0xFFFFFFFF;
+            DWORD written = 0;
+            WriteFile(holder.get(), line.data(), static_cast<DWORD>(line.size()), &written, &end);
+            Sleep(10);
+        }
+        UnlockFileEx(holder.get(), 0, 1, 0, &turn);
+    });
+    traceMessage("after the holder");
+    writer.join();
+    const std::vector<std::string> lines = capture.lines();
+    ASSERT_EQ(lines.size(), 202u);
+    EXPECT_EQ(lines.back(), "after the holder");
 }
 
 // A device takes the lines as they come: there is no end to move to and no turn to wait for.

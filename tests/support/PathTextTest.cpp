@@ -149,6 +149,26 @@ TEST(EndsInBlankOrDot, OnlyTheLastCharacterCounts) {
     EXPECT_FALSE(endsInBlankOrDot(""));
 }
 
+TEST(ExactLibraryPath, KeepsTheLoaderFromAppendingAnExtension) {
+    struct Row {
+        const char* path;
+        const char* loaded;
+    } rows[] = {
+        {"C:\\base\\platform/lib/qvexec.dll", "C:\\base\\platform/lib/qvexec.dll"},
+        {"C:\\base\\platform/lib/qvexec", "C:\\base\\platform/lib/qvexec."},
+        {"C:\\base\\platform/lib/qvexec.so.1", "C:\\base\\platform/lib/qvexec.so.1"},
+        // A dot in a directory is no extension of the file, with either separator last.
+        {"C:\\base.1\\platform.2/lib/qvexec", "C:\\base.1\\platform.2/lib/qvexec."},
+        {"C:\\base\\platform.2\\qvexec", "C:\\base\\platform.2\\qvexec."},
+        {"qvexec", "qvexec."},
+        {".qvexec", ".qvexec"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(exactLibraryPath(row.path), row.loaded);
+    }
+}
+
 TEST(Utf16Units, CountsAsTheSystemConvertsUtf8) {
     struct Row {
         std::string text;

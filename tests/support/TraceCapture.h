@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/Diagnostics.h"
+#include "support/ScopedHandle.h"
 #include "tests/support/ScopedTempDir.h"
 
 #include <sstream>
@@ -48,6 +49,24 @@ public:
     // True when the trace holds exactly line, ended by CR LF.
     bool hasLine(const std::string& line) const {
         return ("\r\n" + text()).find("\r\n" + line + "\r\n") != std::string::npos;
+    }
+
+    // Whether another launch writing to the file could take its turn now: all launches take
+    // turns on the same byte, so this is a contract between launcher builds.
+    bool turnFree() const {
+        ScopedFileHandle other(CreateFileA(file.c_str(), GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, 0, nullptr));
+        OVERLAPPED region = {};
+        region.Offset = 0xFFFFFFFE;
+        region.OffsetHigh = 0x7FFFFFFF;
+        if (!other.valid() ||
+            !LockFileEx(other.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                        &region)) {
+            return false;
+        }
+        UnlockFileEx(other.get(), 0, 1, 0, &region);
+        return true;
     }
 
     // Empties the file between the rows of a table.

@@ -4,6 +4,7 @@ its path (ctest and bench.sh set PYTHONPATH).
 
     config()                      the build tree's pieces (Config: launcher, companion (the
                                   console companion NAME.com), driver,
+                                  trace_turn_holder (holds a trace file's turn),
                                   fixture(variant), demo_platform, tmp_dir, wineprefix,
                                   build_dir, cmake, wine (the loader of the architecture),
                                   architecture ("x86" or "x86_64"), platform_library (its file

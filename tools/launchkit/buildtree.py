@@ -15,6 +15,7 @@ class Config:
     launcher: Path
     companion: Path
     driver: Path
+    trace_turn_holder: Path
     fixture_dir: Path
     tmp_dir: Path
     wineprefix: Path

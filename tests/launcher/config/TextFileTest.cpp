@@ -110,13 +110,55 @@ TEST_F(TextFileTest, ReadsAStreamOfUnknownSizeToItsEnd) {
     });
     ScopedFile file(_fdopen(ends[0], "rb"));
     config::FileText read;
-    const bool whole = file.valid() && config::readWholeStream(file.get(), room, read);
+    const bool whole = file.valid() && config::readWholeStream(file.get(), room, read) ==
+                                           config::TextFileResult::read;
     writer.join();
     ASSERT_TRUE(whole);
     EXPECT_EQ(std::string(read.text, read.size), content);
     takeLines(read, "pipe");
     ASSERT_EQ(lines.size(), 20000u);
     EXPECT_EQ(lines.back(), "cluster19999");
+}
+
+// A file or stream past the limit is not gathered: what is read of it stops at the limit.
+TEST_F(TextFileTest, AStreamPastTheLimitIsNotRead) {
+    const std::size_t limit = 1000;
+    std::string path = directory.write("etc/app.conf", std::string(limit, '\0'));
+    ScopedFile atLimit(std::fopen(path.c_str(), "rb"));
+    config::FileText content;
+    EXPECT_EQ(config::readWholeStream(atLimit.get(), room, content, limit),
+              config::TextFileResult::read);
+    EXPECT_EQ(content.size, limit);
+    path = directory.write("etc/app.conf", std::string(limit + 1, '\0'));
+    ScopedFile pastLimit(std::fopen(path.c_str(), "rb"));
+    EXPECT_EQ(config::readWholeStream(pastLimit.get(), room, content, limit),
+              config::TextFileResult::tooLarge);
+
+    int ends[2] = {};
+    ASSERT_EQ(_pipe(ends, 64 * 1024, _O_BINARY), 0);
+    std::thread writer([&] {
+        const std::string block(4096, '\0');
+        // Ends once the reader has stopped and closed its end.
+        while (_write(ends[1], block.data(), static_cast<unsigned>(block.size())) > 0) {
+        }
+        _close(ends[1]);
+    });
+    {
+        ScopedFile endless(_fdopen(ends[0], "rb"));
+        EXPECT_EQ(config::readWholeStream(endless.get(), room, content, 100 * 1024),
+                  config::TextFileResult::tooLarge);
+        EXPECT_LE(content.size, 100u * 1024 + 1);
+    }
+    writer.join();
+}
+
+// A file may be slow to open or read (a share, a pipe): another launch tracing to the same file
+// does not wait for it.
+TEST_F(TextFileTest, AFileIsReadWithoutTheTraceTurn) {
+    traceMessage("a line before");
+    ASSERT_FALSE(trace.turnFree());
+    EXPECT_EQ(read(directory.write("etc/app.conf", "line\n")), config::TextFileResult::read);
+    EXPECT_TRUE(trace.turnFree());
 }
 
 TEST_F(TextFileTest, AMissingFileCannotBeOpened) {
@@ -136,7 +178,8 @@ TEST_F(TextFileTest, AReadErrorIsNoEndOfFile) {
     ScopedFile file(_fdopen(descriptor, "rb"));
     ASSERT_TRUE(file.valid());
     config::FileText content;
-    EXPECT_FALSE(config::readWholeStream(file.get(), room, content));
+    EXPECT_EQ(config::readWholeStream(file.get(), room, content),
+              config::TextFileResult::readError);
 }
 
 } // namespace

@@ -62,6 +62,18 @@ TEST(PlatformLibrary, FailsWithoutALibraryOrAnEntryPoint) {
     EXPECT_FALSE(std::filesystem::exists(dir / "record.bin"));
 }
 
+// The loader would take "qvexec.dll" for a name without an extension; the file named is loaded.
+TEST(PlatformLibrary, LoadsTheFileNamedWhenItsNameHasNoExtension) {
+    ScopedTempDir dir;
+    installFixture(dir, RECORDING_PLATFORM_CDECL, 7);
+    std::string named = dir / "qvexec";
+    std::filesystem::rename(dir / "qvexec.dll", named);
+    installFixture(dir, RECORDING_PLATFORM_NOENTRY, 7);
+    PlatformLibrary platform;
+    EXPECT_EQ(platform.run(named.c_str(), 0, nullptr), 7);
+    EXPECT_TRUE(std::filesystem::exists(dir / "record.bin"));
+}
+
 // A library that the loader refuses as no image for this process (error 193) is named in plain
 // words when its header names another architecture; otherwise the system's text is shown.
 TEST(PlatformLibrary, NamesALibraryOfTheOtherArchitecture) {
