@@ -1,4 +1,10 @@
 # Per-generator settings, read by CPack before each generator runs.
+# Where the packages go, for the checksums (PackageSums.cmake); the MSI's generator changes
+# CPACK_OUTPUT_FILE_PREFIX below.
+set(CPACK_LAUNCHER_OUTPUT_DIRECTORY "${CPACK_OUTPUT_FILE_PREFIX}")
+# NAME[-VERSION] of the packages being made, of either architecture.
+string(REGEX REPLACE "-${CPACK_LAUNCHER_WINDOWS_NAME}$" "" CPACK_LAUNCHER_RELEASE_NAME
+    "${CPACK_PACKAGE_FILE_NAME}")
 if(CPACK_GENERATOR STREQUAL "ZIP")
     # What a packager ships: the launcher component (with the packager's application, when the
     # build names one) in one archive.

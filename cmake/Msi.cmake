@@ -42,6 +42,9 @@ set(CPACK_LAUNCHER_MSI_PRODUCT "${LAUNCHER_PACKAGE_PRODUCT}")
 # As the installer: the directory named after the product, the key after the executable.
 set(CPACK_LAUNCHER_MSI_DIRECTORY "${LAUNCHER_PACKAGE_PRODUCT}")
 set(CPACK_LAUNCHER_MSI_REGISTRY_KEY "Software\\${LAUNCHER_NAME}")
+# The installer's entry of the same product (cmake/NSIS.template.in).
+set(CPACK_LAUNCHER_MSI_INSTALLER_KEY
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\${LAUNCHER_NAME}")
 set(CPACK_LAUNCHER_MSI_EXECUTABLE "bin/${LAUNCHER_NAME}.exe")
 get_filename_component(CPACK_LAUNCHER_MSI_ICON "${LAUNCHER_ICON}" ABSOLUTE
     BASE_DIR "${CMAKE_BINARY_DIR}")
@@ -59,6 +62,8 @@ set(CPACK_EXTERNAL_PACKAGE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/MsiPackage.cmake")
 
 if(LAUNCHER_VERSION STREQUAL "")
     message(STATUS "No MSI among the packages: it needs LAUNCHER_VERSION.")
+elseif(NOT LAUNCHER_MSI)
+    message(STATUS "No MSI among the packages: LAUNCHER_MSI is OFF.")
 else()
     list(APPEND CPACK_GENERATOR External)
 endif()

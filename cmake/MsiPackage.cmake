@@ -37,6 +37,15 @@ foreach(index limit IN ZIP_LISTS indices limits)
         endif()
     endif()
 endforeach()
+# It ignores the fourth: 1.0.0.2 would be installed beside 1.0.0.1 instead of replacing it.
+if(count GREATER 3)
+    list(GET numbers 3 number)
+    if(NOT number EQUAL 0)
+        msi_fail("LAUNCHER_VERSION \"${CPACK_PACKAGE_VERSION}\": Windows Installer ignores a "
+            "fourth number, so this version would be installed beside one that differs only "
+            "there instead of replacing it: count releases in the first three numbers.")
+    endif()
+endif()
 
 foreach(tool wixl msibuild faketime)
     find_program(msi_${tool} ${tool})
@@ -65,6 +74,24 @@ function(msi_guid out name)
     set(${out} "${guid}" PARENT_SCOPE)
 endfunction()
 
+# wixl writes the tables in the Windows-1252 code page and drops a name it cannot encode there
+# (Windows Installer then lays out a file without a name): such a name is refused.
+execute_process(COMMAND "${CPACK_LAUNCHER_PYTHON}" -c [[
+import os, sys
+top = sys.argv[1]
+for where, dirs, files in os.walk(top):
+    for name in dirs + files:
+        try:
+            name.encode("cp1252")
+        except UnicodeEncodeError:
+            print(os.path.relpath(os.path.join(where, name), top))
+]] "${stage}" OUTPUT_VARIABLE unencodable COMMAND_ERROR_IS_FATAL ANY)
+if(NOT unencodable STREQUAL "")
+    string(REPLACE "\n" " " unencodable "${unencodable}")
+    msi_fail("names outside the Windows-1252 code page, which wixl cannot carry into an MSI: "
+        "${unencodable}(rename them, or leave the MSI out with -DLAUNCHER_MSI=OFF).")
+endif()
+
 # The tree, directory by directory: children_<MD5 of the parent's path> lists the names below it.
 file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${stage}" "${stage}/*")
 list(SORT entries)
@@ -87,6 +114,33 @@ endif()
 set(launcher_found FALSE)
 set(content_hash "")
 set(component_refs "")
+set(kept_components "")
+set(new_components "")
+set(kept_actions "")
+
+# A configuration file of etc\ (in msi_directory's scope): a file that is there already, changed
+# by its user or not, is never replaced; an upgrade writes the new one beside it as NAME.new,
+# which goes with the product, and says so in the log (a property whose text is the message).
+# wixl knows neither component attributes nor conditions: kept_components and new_components
+# get them after it ran.
+macro(msi_configuration_file)
+    list(APPEND kept_components "${file_id}_component")
+    msi_guid(guid "file ${relative}.new")
+    msi_text(new_name "${child}.new")
+    string(APPEND xml "${inner}<Component Id=\"${file_id}_new_component\" Guid=\"{${guid}}\""
+        "${windows_64}><File Id=\"${file_id}_new\" Source=\"${source}\" Name=\"${new_name}\" "
+        "KeyPath=\"yes\"/></Component>\n")
+    list(APPEND component_refs "${file_id}_new_component")
+    list(APPEND new_components "${file_id}_new_component")
+    # Formatted text: a bracket of the name stands for itself only as [\[] and [\]].
+    string(REGEX REPLACE "([][])" "[\\\\\\1]" formatted "${child}")
+    msi_text(formatted "${formatted}")
+    string(APPEND kept_actions "    <CustomAction Id=\"${file_id}_kept\" "
+        "Property=\"KEPT_${file_id}\" Value=\"Kept [INSTALLDIR]etc\\${formatted} as it was: the "
+        "new one is etc\\${formatted}.new\"/>\n"
+        "    <InstallExecuteSequence><Custom Action=\"${file_id}_kept\" After=\"CostFinalize\">"
+        "WIX_UPGRADE_DETECTED</Custom></InstallExecuteSequence>\n")
+endmacro()
 
 # Appends to `xml` the directory `path` (relative to the installation, "" for INSTALLDIR) and
 # everything below it, and to `component_refs` its components.
@@ -140,14 +194,32 @@ function(msi_directory path id name indent)
             "${windows_64}><File Id=\"${file_id}\" Source=\"${source}\" Name=\"${file_name}\" "
             "KeyPath=\"yes\"/>${shortcut}</Component>\n")
         list(APPEND component_refs "${file_id}_component")
+        if(path STREQUAL "etc")
+            msi_configuration_file()
+        endif()
     endforeach()
     string(APPEND xml "${indent}</Directory>\n")
-    foreach(variable xml component_refs launcher_found content_hash)
+    foreach(variable xml component_refs launcher_found content_hash kept_components
+            new_components kept_actions)
         set(${variable} "${${variable}}" PARENT_SCOPE)
     endforeach()
 endfunction()
 
 set(MSI_WIN64 "${windows_64}")
+msi_text(MSI_INSTALLER_KEY "${CPACK_LAUNCHER_MSI_INSTALLER_KEY}")
+set(MSI_INSTALLER_64 "")
+if(architecture STREQUAL "x64")
+    # The 64-bit installer's entry for all users lies in the 64-bit view, the 32-bit one's in
+    # the 32-bit view, which INSTALLER_MACHINE searches.
+    string(CONCAT MSI_INSTALLER_64
+        "    <Property Id=\"INSTALLER_MACHINE64\">\n"
+        "      <RegistrySearch Id=\"installer_machine64\" Root=\"HKLM\" Key=\"${MSI_INSTALLER_KEY}\"\n"
+        "                      Name=\"InstallLocation\" Type=\"raw\" Win64=\"yes\"/>\n"
+        "    </Property>\n"
+        "    <Condition Message=\"[ProductName] is installed in [INSTALLER_MACHINE64] by its "
+        "installer: uninstall it in the installed programs first, or upgrade it with the "
+        "installer of this version.\">Installed OR NOT INSTALLER_MACHINE64</Condition>")
+endif()
 msi_text(MSI_REGISTRY_KEY "${CPACK_LAUNCHER_MSI_REGISTRY_KEY}")
 set(xml "")
 if(scope STREQUAL "user")
@@ -177,10 +249,10 @@ set(MSI_DIRECTORIES "${xml}${closing}")
 list(TRANSFORM component_refs REPLACE "(.+)" "      <ComponentRef Id=\"\\1\"/>")
 list(JOIN component_refs "\n" MSI_COMPONENT_REFS)
 
-set(MSI_PROPERTIES "")
+set(MSI_PROPERTIES "${kept_actions}")
 if(NOT CPACK_LAUNCHER_MSI_URL STREQUAL "")
     msi_text(url "${CPACK_LAUNCHER_MSI_URL}")
-    set(MSI_PROPERTIES "    <Property Id=\"ARPURLINFOABOUT\" Value=\"${url}\"/>")
+    string(APPEND MSI_PROPERTIES "    <Property Id=\"ARPURLINFOABOUT\" Value=\"${url}\"/>")
 endif()
 msi_text(MSI_PRODUCT "${CPACK_LAUNCHER_MSI_PRODUCT}")
 # Windows Installer needs a manufacturer; without a company the product stands for it.
@@ -225,6 +297,31 @@ execute_process(COMMAND ${at_fixed_time} "${msi_wixl}" -a ${architecture} -o "${
     WORKING_DIRECTORY "${work}" RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT status EQUAL 0)
     msi_fail("wixl failed on ${source}:\n${output}")
+endif()
+# What wixl cannot say. The old version is removed only once the new one's files are laid
+# out (InstallExecute runs the script so far), so that the components both share, the
+# configuration files among them, stay; before the product is registered, which a removal
+# under Wine would otherwise unregister. A configuration file that is there is never replaced;
+# its NAME.new only comes with an upgrade (and goes with the removal).
+set(queries
+    "UPDATE InstallExecuteSequence SET Sequence = 4002 WHERE Action = 'RemoveExistingProducts'"
+    "INSERT INTO InstallExecuteSequence (Action, Sequence) VALUES ('InstallExecute', 4001)")
+# msidbComponentAttributesNeverOverwrite, beside the 64-bit mark.
+set(never_overwrite 128)
+if(architecture STREQUAL "x64")
+    set(never_overwrite 384)
+endif()
+foreach(component IN LISTS kept_components)
+    list(APPEND queries "UPDATE Component SET Attributes = ${never_overwrite} WHERE Component = '${component}'")
+endforeach()
+foreach(component IN LISTS new_components)
+    list(APPEND queries "UPDATE Component SET Condition = 'WIX_UPGRADE_DETECTED OR REMOVE' WHERE Component = '${component}'")
+endforeach()
+list(TRANSFORM queries PREPEND "-q;")
+execute_process(COMMAND ${at_fixed_time} "${msi_msibuild}" "${msi}" ${queries}
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+    msi_fail("msibuild could not schedule the upgrade:\n${output}")
 endif()
 execute_process(COMMAND ${at_fixed_time} "${msi_msibuild}" "${msi}"
         -s "${CPACK_LAUNCHER_MSI_PRODUCT}" "${manufacturer}" "${template}" "{${package_code}}"

@@ -14,6 +14,11 @@ if(NOT LAUNCHER_WINDOWS_NAME STREQUAL "win32")
     message(FATAL_ERROR "LAUNCHER_RELEASE_WIN64 belongs to a 32-bit build tree.")
 endif()
 
+# The 64-bit tree is checked now, with this one's: a release fails before it builds anything.
+launcher_application_tree(_tree win64)
+if(NOT _tree STREQUAL "")
+    launcher_check_application_tree("${_tree_SETTING}" "${_tree}" x86_64)
+endif()
 # The 64-bit tree gets every setting of this one: each project setting in the cache (LAUNCHER_*,
 # PLATFORM_LIBRARY and the build type), read once the whole project has declared its own, so
 # that a setting added anywhere later is forwarded too. Paths as this tree takes them: from its

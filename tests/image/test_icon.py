@@ -240,6 +240,8 @@ class BrandingConfigureTest(unittest.TestCase):
                  'LAUNCHER_INSTALL_SCOPE "everyone" is neither user nor machine'),
                 ("missing licence page", ["-DLAUNCHER_LICENSE_FILE=" + missing],
                  'LAUNCHER_LICENSE_FILE: "%s" is no such file' % missing),
+                ("installer picture that is no bitmap", ["-DLAUNCHER_INSTALLER_PICTURE=" + empty],
+                 'LAUNCHER_INSTALLER_PICTURE: "%s" is no bitmap (.bmp) file' % empty),
                 ("dialog title with a quote", ['-DLAUNCHER_DIALOG_TITLE=Acme "Studio"'],
                  'LAUNCHER_DIALOG_TITLE "Acme "Studio"" is not a usable caption'),
                 ("time stamp without certificate",

@@ -140,9 +140,9 @@ class MsiTablesTest(PackageTestCase):
         self.assertEqual((newer["UpgradeCode"], newer["VersionMin"], newer["VersionMax"]),
                          (code, VERSION, ""))
         self.assertEqual(int(newer["Attributes"]) & 2, 2, "a newer version is only detected")
-        self.assertEqual(msi_table(MSI, "LaunchCondition"), [{
-            "Condition": "NOT WIX_DOWNGRADE_DETECTED",
-            "Description": "A newer version of [ProductName] is already installed."}])
+        self.assertIn({"Condition": "NOT WIX_DOWNGRADE_DETECTED",
+                       "Description": "A newer version of [ProductName] is already installed."},
+                      msi_table(MSI, "LaunchCondition"))
 
     def test_start_menu_shortcut_starts_the_launcher(self):
         shortcuts = msi_table(MSI, "Shortcut")
@@ -192,21 +192,29 @@ class MsiBuildTest(unittest.TestCase):
             self.assertTrue(packages[0] == packages[1], "two builds of the MSI differ")
 
     def test_refusals(self):
-        # (case, version, CPack settings, message)
-        rows = [
-            ("no version", "", [], "an MSI needs a version: configure with -DLAUNCHER_VERSION"),
-            ("version beyond Windows Installer", "256.0", [],
-             "takes at most 255.255.65535 in the first three fields"),
-            ("text that wixl would expand", "1.0", ["CPACK_LAUNCHER_MSI_PRODUCT=Tool $(env.HOME)"],
-             "holds \"$(\", which wixl reads as one of its variables"),
-        ]
-        for case, version, defines, message in rows:
-            with self.subTest(case), tempfile.TemporaryDirectory() as scratch:
-                result, msi = cpack_msi(self.tree, Path(scratch), version, *defines,
-                                        env=os.environ)
-                self.assertNotEqual(result.returncode, 0)
-                self.assertIn(message, " ".join((result.stdout + result.stderr).split()))
-                self.assertFalse(msi.exists())
+        with tempfile.TemporaryDirectory() as extra:
+            (Path(extra) / "Ωmega-日本.txt").write_text("a name of two scripts\n")
+            # (case, version, CPack settings, message)
+            rows = [
+                ("no version", "", [], "an MSI needs a version: configure with -DLAUNCHER_VERSION"),
+                ("version beyond Windows Installer", "256.0", [],
+                 "takes at most 255.255.65535 in the first three fields"),
+                ("fourth number, which Windows Installer ignores", "1.0.0.2", [],
+                 "Windows Installer ignores a fourth number"),
+                ("text that wixl would expand", "1.0",
+                 ["CPACK_LAUNCHER_MSI_PRODUCT=Tool $(env.HOME)"],
+                 "holds \"$(\", which wixl reads as one of its variables"),
+                ("name outside Windows-1252", "1.0", ["CPACK_INSTALLED_DIRECTORIES=%s;." % extra],
+                 "names outside the Windows-1252 code page, which wixl cannot carry into an "
+                 "MSI: Ωmega-日本.txt"),
+            ]
+            for case, version, defines, message in rows:
+                with self.subTest(case), tempfile.TemporaryDirectory() as scratch:
+                    result, msi = cpack_msi(self.tree, Path(scratch), version, *defines,
+                                            env=os.environ)
+                    self.assertNotEqual(result.returncode, 0)
+                    self.assertIn(message, " ".join((result.stdout + result.stderr).split()))
+                    self.assertFalse(msi.exists())
 
 
 class MsiLifeCycleTest(PackageTestCase):
@@ -300,6 +308,61 @@ class MsiLifeCycleTest(PackageTestCase):
         self.assert_installed(directory, "1.1")
         self.assertEqual(msiexec("/x", win_path(new_msi)).returncode, 0)
         self.assert_removed(directory)
+
+    def test_upgrades_keep_an_edited_configuration_file(self):
+        packages = {}
+        for version in ("1.0", "1.1", "1.2"):
+            result, packages[version] = cpack_msi(TREE, self.scratch / version, version)
+            self.assertEqual(result.returncode, 0, result.stderr)
+        directory = self.scratch / "Tool dir"
+        conf = directory / "etc" / (NAME + ".conf")
+        self.assertEqual(msiexec("/i", win_path(packages["1.0"]),
+                                 "INSTALLDIR=" + win_path(directory)).returncode, 0)
+        default = conf.read_text()
+        conf.write_text("default_options=\"-J-Xmx2g\"\n")
+        for version in ("1.1", "1.2"):
+            with self.subTest(version):
+                log = self.scratch / ("upgrade-%s.log" % version)
+                result = msiexec("/i", win_path(packages[version]), "/l*v", win_path(log))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(conf.read_text(), "default_options=\"-J-Xmx2g\"\n")
+                self.assertEqual(Path(str(conf) + ".new").read_text(), default)
+                self.assertIn("Kept %s\\etc\\%s.conf as it was: the new one is etc\\%s.conf.new"
+                              % (win_path(directory), NAME, NAME), log.read_text(errors="replace"))
+                # One entry: the older version is gone and the newer one can be upgraded.
+                self.assertEqual([fields.get("DisplayVersion")
+                                  for fields in uninstall_entries().values()], [version])
+        # A removal takes every file it installed, the changed ones too.
+        self.assertEqual(msiexec("/x", win_path(packages["1.2"])).returncode, 0)
+        self.assert_removed(directory)
+
+    def test_one_architecture_of_a_version(self):
+        """The same version of the other architecture's MSI is refused, not installed beside
+        (the 32-bit MSI cannot see the 64-bit registry view, so per machine only the 64-bit
+        one can refuse)."""
+        packages = {}
+        for scope in ("machine", "user"):
+            for architecture in ("x86", "x64"):
+                result, packages[scope, architecture] = cpack_msi(
+                    TREE, self.scratch / scope / architecture, VERSION,
+                    "CPACK_LAUNCHER_MSI_SCOPE=" + scope,
+                    "CPACK_LAUNCHER_MSI_ARCHITECTURE=" + architecture)
+                self.assertEqual(result.returncode, 0, result.stderr)
+        # (scope, installed, refused)
+        for scope, first, second in (("machine", "x86", "x64"), ("user", "x86", "x64"),
+                                     ("user", "x64", "x86")):
+            with self.subTest(scope=scope, installed=first, refused=second):
+                self.assertEqual(msiexec("/i", win_path(packages[scope, first])).returncode, 0)
+                try:
+                    self.assertEqual(msiexec("/i", win_path(packages[scope, second])).returncode,
+                                     INSTALL_FAILURE)
+                    self.assertEqual(len(uninstall_entries()), 1)
+                finally:
+                    # The second one too, should it have been installed: the tests after
+                    # this one need a machine without the product.
+                    msiexec("/x", win_path(packages[scope, second]))
+                    self.assertEqual(msiexec("/x", win_path(packages[scope, first])).returncode, 0)
+                self.assertEqual(uninstall_entries(), {})
 
     def test_per_user_package(self):
         result, msi = cpack_msi(TREE, self.scratch, VERSION, "CPACK_LAUNCHER_MSI_SCOPE=user")

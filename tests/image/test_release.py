@@ -4,6 +4,7 @@ Settings: the build tree and its launcher, CMake and CPack, the launcher's name,
 platform library and Windows name (win32 or win64, which names the archive): imageconfig.
 """
 
+import hashlib
 import os
 import re
 import shutil
@@ -118,9 +119,13 @@ class ReleaseWorkflowTest(unittest.TestCase):
                        cwd=source, check=True, stdout=subprocess.DEVNULL)
         cache = (release / "CMakeCache.txt").read_text()
         name = re.search(r"^LAUNCHER_NAME:STRING=(.*)$", cache, re.MULTILINE).group(1)
-        self.assertEqual(sorted(os.listdir(release / "packages")),
-                         ["%s-%s%s" % (name, windows, suffix) for windows in ("win32", "win64")
-                          for suffix in ("-setup.exe", ".zip")])
+        packages = ["%s-%s%s" % (name, windows, suffix) for windows in ("win32", "win64")
+                    for suffix in ("-setup.exe", ".zip")]
+        self.assertEqual(sorted(os.listdir(release / "packages")), sorted(packages + ["SHA256SUMS"]))
+        listed = (release / "packages" / "SHA256SUMS").read_text().splitlines()
+        self.assertEqual(listed, ["%s  %s" % (hashlib.sha256(
+            (release / "packages" / package).read_bytes()).hexdigest(), package)
+            for package in sorted(packages)])
         for tree in (release, release / "win64"):
             targets = subprocess.run([imageconfig.CMAKE, "--build", str(tree),
                                       "--target", "help"], check=True, capture_output=True,

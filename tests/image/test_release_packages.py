@@ -10,6 +10,7 @@ win64): imageconfig.
 
 import os
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -18,6 +19,7 @@ import zipfile
 from pathlib import Path
 
 import imageconfig
+import nsis_payload
 import peimage
 import release_tree
 import versioninfo
@@ -33,6 +35,16 @@ ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 
 def is_signed(exe: Path) -> bool:
     return peimage.PeImage(exe.read_bytes()).directory(DIRECTORY_SECURITY)[1] != 0
+
+
+def project_picture() -> bytes:
+    """The picture of the welcome and finish pages that the project draws, drawn anew."""
+    with tempfile.TemporaryDirectory() as scratch:
+        picture = Path(scratch, "picture.bmp")
+        subprocess.run([sys.executable, str(Path(imageconfig.SOURCE_DIR, "resources",
+                                                 "make_installer_picture.py")), str(picture)],
+                       check=True)
+        return picture.read_bytes()
 
 
 def install(prefix, *options, env=None):
@@ -139,6 +151,41 @@ class SigningTest(PackageTestCase):
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assert_signed(exe)
 
+    def test_application_tree_is_signed_as_the_setting_asks(self):
+        with tempfile.TemporaryDirectory(dir=RELEASE) as scratch:
+            tree = Path(scratch, "tree")
+            (tree / "etc").mkdir(parents=True)
+            (tree / "etc" / (NAME + ".clusters")).write_text("studio\n")
+            (tree / "platform" / "lib").mkdir(parents=True)
+            (tree / "platform" / "lib" / "qvexec.dll").write_bytes(
+                (TREE / "demo" / "platform" / "lib" / "qvexec.dll").read_bytes())
+            (tree / "studio").mkdir()
+            (tree / "studio" / "notes.txt").write_text("no program\n")
+            build = Path(scratch, "build")
+            for setting, signed in (("OFF", False), ("ON", True)):
+                with self.subTest(LAUNCHER_SIGN_APPLICATION=setting):
+                    subprocess.run(
+                        [imageconfig.CMAKE, "-S", imageconfig.SOURCE_DIR, "-B", str(build),
+                         "-G", imageconfig.GENERATOR,
+                         "-DCMAKE_TOOLCHAIN_FILE=" + imageconfig.TOOLCHAIN_FILE,
+                         "-DLAUNCHER_BUILD_TESTS=OFF", "-DLAUNCHER_NAME=" + NAME,
+                         "-DLAUNCHER_APPLICATION_TREE=%s" % tree,
+                         "-DLAUNCHER_SIGN_PKCS12=%s" % (RELEASE / "signer.p12"),
+                         "-DLAUNCHER_SIGN_APPLICATION=" + setting],
+                        check=True, capture_output=True)
+                    prefix = Path(scratch, "installed-" + setting)
+                    result = subprocess.run(
+                        [imageconfig.CMAKE, "--install", str(build), "--component",
+                         "application", "--prefix", str(prefix)], capture_output=True,
+                        text=True, env=release_tree.signing_environment())
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    library = prefix / "platform" / "lib" / "qvexec.dll"
+                    self.assertEqual(is_signed(library), signed)
+                    if signed:
+                        self.assert_signed(library)
+                    self.assertEqual((prefix / "studio" / "notes.txt").read_text(),
+                                     "no program\n")
+
     def test_signing_failures_leave_no_launcher(self):
         without_password = {k: v for k, v in os.environ.items() if k != "LAUNCHER_SIGN_PASSWORD"}
         rows = [
@@ -185,6 +232,7 @@ class InstallerTest(PackageTestCase):
                 with self.subTest(program.name):
                     self.assert_signed(program)
             # The installer and its uninstaller carry the product's version, icon and manifest.
+            picture = project_picture()
             for program in (setup, target / "Uninstall.exe"):
                 with self.subTest(program.name):
                     resources = peimage.PeImage(program.read_bytes()).resources()
@@ -195,10 +243,27 @@ class InstallerTest(PackageTestCase):
                     self.assertEqual(table["ProductVersion"], SETTINGS["LAUNCHER_VERSION"])
                     manifest = [v for k, v in resources.items() if k[0] == peimage.RT_MANIFEST]
                     self.assertIn(b"dpiAware", manifest[0])
+                    # The product's own identity and description, and no caption or link of NSIS's.
+                    root = ElementTree.fromstring(manifest[0])
+                    kind = "setup" if program == setup else "uninstaller"
+                    self.assertEqual(root.find(ASM_V1 + "assemblyIdentity").get("name"),
+                                     "%s.%s" % (NAME, kind))
+                    self.assertEqual(root.find(ASM_V1 + "description").text, "%s %s %s" % (
+                        SETTINGS["LAUNCHER_PRODUCT"], SETTINGS["LAUNCHER_VERSION"], kind))
+                    for text in ("NSIS Error", "nsis.sf.net"):
+                        self.assertNotIn(text.encode("utf-16-le"), program.read_bytes())
+                    # The project's own picture on the welcome page (drawn the same each time),
+                    # none of NSIS's.
+                    carried = nsis_payload.payload(program.read_bytes())
+                    self.assertIn(picture, carried)
+                    for stock in Path("/usr/share/nsis/Contrib/Graphics/Wizard").glob("*.bmp"):
+                        self.assertNotIn(stock.read_bytes(), carried, stock.name)
             self.assert_launches_demo(target)
 
             wine(target / "Uninstall.exe", "/S", check=True)
-            # The uninstaller runs a copy of itself and returns at once.
+            # It returns when the installation is gone; a copy of it in the temporary folder
+            # removes the uninstaller itself, and its directory, once it has ended.
+            self.assertEqual(sorted(p.name for p in target.rglob("*")), ["Uninstall.exe"])
             deadline = time.monotonic() + 60
             while target.exists() and time.monotonic() < deadline:
                 time.sleep(0.5)
