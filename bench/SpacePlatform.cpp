@@ -9,6 +9,7 @@
 //   heap_blocks <count>    those blocks
 //   handles <count>        open handles
 //   modules <count>        loaded modules
+//   peak_working_set <bytes>  the most memory the process has had in use up to then
 //
 // Everything is measured before this library allocates anything of its own; the texts are
 // formatted on the stack.
@@ -30,6 +31,7 @@ struct Space {
     unsigned long heapBlocks = 0;
     unsigned long handles = 0;
     unsigned long modules = 0;
+    std::uint64_t peakWorkingSet = 0;
 };
 
 void measureAddressSpace(Space& space) {
@@ -93,6 +95,14 @@ unsigned long countModules() {
     return needed / sizeof(HMODULE);
 }
 
+std::uint64_t peakWorkingSet() {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)
+               ? counters.PeakWorkingSetSize
+               : 0;
+}
+
 void writeSpace(const Space& space) {
     HMODULE self = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
@@ -113,11 +123,12 @@ void writeSpace(const Space& space) {
     char text[512];
     int size = std::snprintf(text, sizeof text,
                              "largest_free %llu\nfree %llu\nheap_bytes %llu\nheap_blocks %lu\n"
-                             "handles %lu\nmodules %lu\n",
+                             "handles %lu\nmodules %lu\npeak_working_set %llu\n",
                              static_cast<unsigned long long>(space.largestFree),
                              static_cast<unsigned long long>(space.totalFree),
                              static_cast<unsigned long long>(space.heapBytes), space.heapBlocks,
-                             space.handles, space.modules);
+                             space.handles, space.modules,
+                             static_cast<unsigned long long>(space.peakWorkingSet));
     if (size <= 0 || static_cast<std::size_t>(size) >= sizeof text) {
         return;
     }
@@ -139,6 +150,7 @@ extern "C" __declspec(dllexport) int startPlatform(int, char**, const char*) {
     measureHeaps(space);
     space.handles = countHandles();
     space.modules = countModules();
+    space.peakWorkingSet = peakWorkingSet();
     writeSpace(space);
     return 0;
 }

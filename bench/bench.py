@@ -14,7 +14,7 @@ one alternating run.
 
 Cases: the typical installation (20 cluster entries, both configuration files with every key,
 ten default options, no "--trace"); 10 to 100,000 cluster entries; a default-options value of
-1 KB, 100 KB and 1 MB; 1,900 command-line arguments; the typical installation with "--trace".
+1 KB, 100 KB, 1 MB and 10 MB; 1,900 command-line arguments; the typical installation with "--trace".
 For each case the script also records the argument vector (and the trace) once and prints its
 digest, so that a change of the launcher can be shown to keep what the platform receives, and
 counts the calls the executable makes into Wine's DLLs (relay trace), a figure that does not
@@ -23,8 +23,10 @@ depend on the machine's load.
 Space beside time: once per case, the launcher and the shell floor B' (given that case's own
 vector and command line) call a platform library that measures the process at startPlatform
 (bench/SpacePlatform.cpp): the largest free block of the address space, the live heap and its
-blocks, handles and loaded modules. That is what the JVM that a platform library starts in
-the same process has to live with.
+blocks, handles and loaded modules, and the peak working set up to then. That is what the JVM
+that a platform library starts in the same process has to live with. Beside B' stands C, the
+shell floor written in C (bench/CFloor.c): what a process holds at that point with no C++
+runtime at all.
 
 With --companion the console companion NAME.com is measured in place of NAME.exe, in an
 installation of its own name (the same floors: it does the same work for the console
@@ -90,6 +92,7 @@ CASES = [
     Case("options-1k", "default options of 1 KB", options_bytes=1024),
     Case("options-100k", "default options of 100 KB", options_bytes=100 * 1024),
     Case("options-1m", "default options of 1 MB", options_bytes=1024 * 1024),
+    Case("options-10m", "default options of 10 MB", options_bytes=10 * 1024 * 1024),
     Case("arguments-1900", "1,900 command-line arguments", arguments=1900),
     Case("trace", "typical installation with \"--trace\"", trace=True),
 ]
@@ -104,6 +107,7 @@ class Config:
     suffix: str
     what: str
     floor: Path
+    c_floor: Path
     runner: Path
     null_platform: Path
     space_platform: Path
@@ -124,7 +128,7 @@ def load_config(launcher: Optional[Path], companion: bool) -> Config:
     default = built.companion if companion else built.launcher
     return Config(launcher=launcher or default, suffix=".com" if companion else ".exe",
                   what="console companion" if companion else "launcher",
-                  floor=programs["floor"],
+                  floor=programs["floor"], c_floor=programs["c_floor"],
                   runner=programs["runner"], null_platform=programs["null_platform"],
                   space_platform=programs["space_platform"],
                   recording_platform=built.fixture("cdecl"),
@@ -275,7 +279,8 @@ def record_launch(cfg: Config, inst: Installation, launcher: Path) -> tuple:
     return argv, digests
 
 
-SPACE_FIGURES = ("largest_free", "free", "heap_bytes", "heap_blocks", "handles", "modules")
+SPACE_FIGURES = ("largest_free", "free", "heap_bytes", "heap_blocks", "handles", "modules",
+                 "peak_working_set")
 
 
 def read_space(library: Path) -> Dict[str, int]:
@@ -287,8 +292,8 @@ def read_space(library: Path) -> Dict[str, int]:
 
 def measure_space(cfg: Config, inst: Installation, launcher: Path, argv: List[bytes],
                   floor: bool) -> tuple:
-    """What the launcher, and with floor also the shell floor given the same vector and command
-    line, leave in the process at startPlatform."""
+    """What the launcher, and with floor also the shell floor B' and its C form given the same
+    vector and command line, leave in the process at startPlatform."""
     inst.use_library(cfg.space_platform)
     shutil.copyfile(launcher, inst.exe)
     try:
@@ -300,17 +305,20 @@ def measure_space(cfg: Config, inst: Installation, launcher: Path, argv: List[by
         inst.use_library(cfg.null_platform)
         shutil.copyfile(cfg.launcher, inst.exe)
     if not floor:
-        return launched, None
+        return launched, None, None
     space_dir = cfg.work_dir / "space"
     space_dir.mkdir(exist_ok=True)
     library = space_dir / cfg.platform_library
     shutil.copyfile(cfg.space_platform, library)
-    command = floor_command(cfg, library, write_vector(space_dir / "argv.bin", argv), inst.case,
-                            True)
-    (start,) = run_starts(cfg, [command], 1, inst.start)
-    if start[2] != 0:
-        raise RuntimeError(f"{inst.case.name}: the measured floor failed ({start[2]})")
-    return launched, read_space(library)
+    vector = write_vector(space_dir / "argv.bin", argv)
+    floors = []
+    for program in (cfg.floor, cfg.c_floor):
+        (start,) = run_starts(cfg, [floor_command(cfg, library, vector, inst.case, True, program)],
+                              1, inst.start)
+        if start[2] != 0:
+            raise RuntimeError(f"{inst.case.name}: the measured floor failed ({start[2]})")
+        floors.append(read_space(library))
+    return (launched, *floors)
 
 
 def write_vector(path: Path, argv: List[bytes]) -> Path:
@@ -318,10 +326,12 @@ def write_vector(path: Path, argv: List[bytes]) -> Path:
     return path
 
 
-def floor_command(cfg: Config, library: Path, vector: Path, case: Case, shell: bool) -> str:
-    """The floor, B or (shell) B', handing vector to library with the case's command line."""
-    return (f"{quoted(cfg.floor)}{' --shell-folder' if shell else ''} {quoted(library)} "
-            f"{quoted(vector)}" + command_arguments(case))
+def floor_command(cfg: Config, library: Path, vector: Path, case: Case, shell: bool,
+                  program: Optional[Path] = None) -> str:
+    """The floor, B or (shell) B' (or program, its C form), handing vector to library with the
+    case's command line."""
+    return (f"{quoted(program or cfg.floor)}{' --shell-folder' if shell else ''} "
+            f"{quoted(library)} {quoted(vector)}" + command_arguments(case))
 
 
 def floor_commands(cfg: Config, case: Case, argv: List[bytes]) -> List[str]:
@@ -398,6 +408,7 @@ class Figures:
     before: Optional[LauncherFigures] = None
     floor_calls: Optional[tuple] = None
     floor_space: Dict[str, int] = field(default_factory=dict)
+    c_floor_space: Dict[str, int] = field(default_factory=dict)
 
 
 def measure(cfg: Config, launches: List[Installation], floors: List[str],
@@ -467,7 +478,8 @@ def measure_case(cfg: Config, case: Case, before: Optional[Path], args) -> Figur
     if not args.no_calls:
         figures.floor_calls = tuple(sum(count_calls(cfg, floor, inst.start).values())
                                     for floor in floors)
-    figures.after.space, figures.floor_space = measure_space(cfg, inst, cfg.launcher, argv, True)
+    figures.after.space, figures.floor_space, figures.c_floor_space = measure_space(
+        cfg, inst, cfg.launcher, argv, True)
     launches = [inst]
     if before:
         # Recorded and measured in the same installation, so that equal digests mean an equal
@@ -494,6 +506,7 @@ def print_progress(f: Figures) -> None:
                   f"{launcher.top_calls}, {launcher.digests}, {launcher.space}", file=sys.stderr,
                   flush=True)
     print(f"{f.case.name} B': {f.floor_space}", file=sys.stderr, flush=True)
+    print(f"{f.case.name} C: {f.c_floor_space}", file=sys.stderr, flush=True)
 
 
 def digest_text(digests: Dict[str, str]) -> str:
@@ -539,42 +552,53 @@ def kb(value: int) -> str:
     return f"{value / 1024:,.0f}"
 
 
+def signed_mb(value: int) -> str:
+    return f"{value / (1 << 20):+,.1f}"
+
+
 def signed_kb(value: int) -> str:
     return f"{value / 1024:+,.0f}"
 
 
 def print_space(results: List[Figures]) -> None:
     print()
-    print("At startPlatform, the launcher A and the shell floor B' given the same vector and "
-          "command line:")
+    print("At startPlatform, the launcher A, the shell floor B' and its C form C given the same "
+          "vector and command line:")
     print()
-    print("| Case | largest free block A / B' (MB) | A-B' (KB) | live heap A / B' (KB) "
-          "| A-B' (KB) | heap blocks A / B' | handles A / B' | modules A / B' |")
-    print("|---|---:|---:|---:|---:|---:|---:|---:|")
+    print("| Case | largest free block A / B' (MB) | A-B' (KB) | live heap A / B' / C (KB) "
+          "| A-C (KB) | heap blocks A / B' / C | peak working set A / B' / C (MB) | A-C (MB) "
+          "| handles A / B' | modules A / B' |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for f in results:
-        a, b = f.after.space, f.floor_space
+        a, b, c = f.after.space, f.floor_space, f.c_floor_space
         print(f"| {f.case.label} | {mb(a['largest_free'])} / {mb(b['largest_free'])} "
               f"| {signed_kb(a['largest_free'] - b['largest_free'])} "
-              f"| {kb(a['heap_bytes'])} / {kb(b['heap_bytes'])} "
-              f"| {signed_kb(a['heap_bytes'] - b['heap_bytes'])} "
-              f"| {a['heap_blocks']:,} / {b['heap_blocks']:,} | {a['handles']} / {b['handles']} "
-              f"| {a['modules']} / {b['modules']} |")
+              f"| {kb(a['heap_bytes'])} / {kb(b['heap_bytes'])} / {kb(c['heap_bytes'])} "
+              f"| {signed_kb(a['heap_bytes'] - c['heap_bytes'])} "
+              f"| {a['heap_blocks']:,} / {b['heap_blocks']:,} / {c['heap_blocks']:,} "
+              f"| {mb(a['peak_working_set'])} / {mb(b['peak_working_set'])} "
+              f"/ {mb(c['peak_working_set'])} "
+              f"| {signed_mb(a['peak_working_set'] - c['peak_working_set'])} "
+              f"| {a['handles']} / {b['handles']} | {a['modules']} / {b['modules']} |")
 
 
 def print_space_before_and_after(results: List[Figures]) -> None:
     print()
-    print("A0 and A at startPlatform, each against the shell floor B' given the same vector:")
+    print("A0 and A at startPlatform, each against the shell floor B' and its C form C given the "
+          "same vector:")
     print()
-    print("| Case | largest free block A0-B' (KB) | A-B' (KB) | live heap A0-B' (KB) "
-          "| A-B' (KB) | heap blocks A0 / A / B' |")
-    print("|---|---:|---:|---:|---:|---:|")
+    print("| Case | largest free block A0-B' (KB) | A-B' (KB) | live heap A0-C (KB) "
+          "| A-C (KB) | heap blocks A0 / A / C | peak working set A0-C (MB) | A-C (MB) |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|")
     for f in results:
-        old, new, b = f.before.space, f.after.space, f.floor_space
+        old, new, b, c = f.before.space, f.after.space, f.floor_space, f.c_floor_space
         print(f"| {f.case.label} | {signed_kb(old['largest_free'] - b['largest_free'])} "
               f"| {signed_kb(new['largest_free'] - b['largest_free'])} "
-              f"| {signed_kb(old['heap_bytes'] - b['heap_bytes'])} "
-              f"| {signed_kb(new['heap_bytes'] - b['heap_bytes'])} "
-              f"| {old['heap_blocks']:,} / {new['heap_blocks']:,} / {b['heap_blocks']:,} |")
+              f"| {signed_kb(old['heap_bytes'] - c['heap_bytes'])} "
+              f"| {signed_kb(new['heap_bytes'] - c['heap_bytes'])} "
+              f"| {old['heap_blocks']:,} / {new['heap_blocks']:,} / {c['heap_blocks']:,} "
+              f"| {signed_mb(old['peak_working_set'] - c['peak_working_set'])} "
+              f"| {signed_mb(new['peak_working_set'] - c['peak_working_set'])} |")
 
 
 def print_before_and_after(results: List[Figures]) -> None:

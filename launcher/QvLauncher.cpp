@@ -38,7 +38,9 @@
 #include "support/ShellFolders.h"
 #include "support/WinApi.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -89,6 +91,21 @@ bool userConfigDirectory(const std::string& userDir, const char* launch, std::st
     return true;
 }
 
+// A long options value is read as it stood in its file, and its escapes removed again, into the
+// block the vector keeps.
+void addPlacedOptions(ArgList& args, const LaunchState::OptionsPlace& place) {
+    std::unique_ptr<char[]> text(new char[place.size + 1]);
+    if (!config::readFilePart(place.path.c_str(), place.offset, text.get(), place.size)) {
+        reportFailure(SystemText::appended, Dialog::none, "Error while reading file \"%s\".",
+                      place.path.c_str());
+        return;
+    }
+    char* end = config::removeQuoteEscapes(text.get(), text.get() + place.size);
+    *end = '\0';
+    const std::size_t size = static_cast<std::size_t>(end - text.get());
+    args.addFromText(std::move(text), size);
+}
+
 // What the platform receives is copied into the vector, a value of megabytes once, and the
 // state, the texts it was made of and the rooms it was made in, ends here.
 void fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid,
@@ -99,7 +116,9 @@ void fillArguments(ArgList& args, int argc, char** argv, std::uint32_t parentPid
     if (!state.userDirOnCommandLine) {
         addPair(args, "--cachedir", state.cacheDir);
     }
-    if (!state.defaultOptions.empty()) {
+    if (!state.optionsPlace.path.empty()) {
+        addPlacedOptions(args, state.optionsPlace);
+    } else if (!state.defaultOptions.empty()) {
         args.addFromText(state.defaultOptions);
     }
     for (int i = 0; i < argc; ++i) {
@@ -151,6 +170,7 @@ int QvLauncher::start(int argc, char** argv) {
         return -1;
     }
     readUserConfigFile();
+    textFileRoom.release();
     addExtraClusters();
 
     SetDllDirectoryA(directoryPath(baseDir).c_str());
@@ -285,13 +305,15 @@ void QvLauncher::addExtraClusters() {
 bool QvLauncher::parseConfigFile(const char* path) {
     config::ConfigKeys keys = {userDirKey(), cacheDirKey(), optionsKey(), extraClustersKey(),
                                jdkHomeKey()};
-    return config::parseConfigFile(path, keys, textFileRoom,
-                                   [this](config::ConfigSetting setting, char* value, char* end) {
-                                       applyConfigSetting(setting, value, end);
-                                   });
+    return config::parseConfigFile(
+        path, keys, textFileRoom,
+        [this, path](config::ConfigSetting setting, char* value, char* end) {
+            applyConfigSetting(path, setting, value, end);
+        });
 }
 
-void QvLauncher::applyConfigSetting(config::ConfigSetting setting, char* value, char* end) {
+void QvLauncher::applyConfigSetting(const char* path, config::ConfigSetting setting, char* value,
+                                    char* end) {
     switch (setting) {
     case config::ConfigSetting::userDir:
         findUserDir(value);
@@ -302,10 +324,7 @@ void QvLauncher::applyConfigSetting(config::ConfigSetting setting, char* value, 
         traceMessage("Cache dir: %s", cacheDir.c_str());
         break;
     case config::ConfigSetting::options:
-        // Assigned, not replaced: the user's value of a megabyte goes into the room of the
-        // installation's.
-        defaultOptions.assign(value, config::removeQuoteEscapes(value, end));
-        traceMessage("After replacement: %s", defaultOptions.c_str());
+        applyOptions(path, value, end);
         break;
     case config::ConfigSetting::extraClusters:
         extraClusters.assign(value, end);
@@ -316,6 +335,27 @@ void QvLauncher::applyConfigSetting(config::ConfigSetting setting, char* value, 
     case config::ConfigSetting::none:
         break;
     }
+}
+
+// A value up to this size is copied at once; a longer one lies in the room until the room holds
+// the next file, so it is read again from its file once the room is released.
+constexpr std::size_t placedOptionsBytes = 64 * 1024;
+
+void QvLauncher::applyOptions(const char* path, char* value, char* end) {
+    const std::size_t size = static_cast<std::size_t>(end - value);
+    std::size_t offset = 0;
+    if (size > placedOptionsBytes && textFileRoom.holds(value, offset)) {
+        std::string().swap(defaultOptions);
+        optionsPlace = {path, offset, size};
+        char* unescapedEnd = config::removeQuoteEscapes(value, end);
+        *unescapedEnd = '\0';
+        traceMessage("After replacement: %s", value);
+        return;
+    }
+    optionsPlace = {};
+    // Assigned, not replaced: the user's value goes into the room of the installation's.
+    defaultOptions.assign(value, config::removeQuoteEscapes(value, end));
+    traceMessage("After replacement: %s", defaultOptions.c_str());
 }
 
 bool QvLauncher::parseArgs(int argc, char** argv, const LaunchOptions& options) {

@@ -6,6 +6,7 @@
 #include "launcher/config/TextFile.h"
 #include "support/ShellFolders.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -38,6 +39,15 @@ struct LaunchState {
     std::string clusters;
     std::string extraClusters;
     std::string defaultOptions;
+    // A long options value that applies, where it lies in its file: the vector reads it from
+    // there once the room is released, so that the launch never holds two long values, or a
+    // value and the room, at once. No path while the value that applies is defaultOptions.
+    struct OptionsPlace {
+        std::string path;
+        std::size_t offset = 0;
+        std::size_t size = 0;
+    };
+    OptionsPlace optionsPlace;
     std::string jdkHome;
     // Set by parseArgs before anything reads it.
     bool userDirOnCommandLine = false;
@@ -96,7 +106,9 @@ private:
     void readUserConfigFile();
     bool findPlatformClusterPath(std::string& path);
     void handOver(ArgList& args, int argc, char** argv, std::uint32_t parentPid);
-    void applyConfigSetting(config::ConfigSetting setting, char* value, char* end);
+    void applyConfigSetting(const char* path, config::ConfigSetting setting, char* value,
+                            char* end);
+    void applyOptions(const char* path, char* value, char* end);
     bool resolveDirectory(const char* value, DirectoryKind kind);
     std::string computeDefaultRoot(DirectoryKind kind);
 };

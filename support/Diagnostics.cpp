@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 std::string tracePath;
@@ -278,6 +279,35 @@ void reportSystemError(unsigned long code, Dialog dialog, const char* format, ..
     va_start(arguments, format);
     emitMessage(code, dialog == Dialog::shown, format, arguments);
     va_end(arguments);
+}
+
+namespace {
+
+// False once a report of the launch's end has begun: one that runs out of memory itself must
+// not begin again.
+bool firstEndReport() {
+    static bool begun = false;
+    return !std::exchange(begun, true);
+}
+
+[[noreturn]] void endLaunch() {
+    ExitProcess(static_cast<UINT>(-1));
+}
+
+} // namespace
+
+void reportOutOfMemory() {
+    if (firstEndReport()) {
+        reportFailure(SystemText::omitted, Dialog::shown, "Out of memory.");
+    }
+    endLaunch();
+}
+
+void reportInternalError(const char* what) {
+    if (firstEndReport()) {
+        reportFailure(SystemText::omitted, Dialog::shown, "Internal error: %s", what);
+    }
+    endLaunch();
 }
 
 void closeTrace() {

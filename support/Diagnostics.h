@@ -47,6 +47,12 @@ void reportFailure(SystemText systemText, Dialog dialog, const char* format, ...
 // For a failure whose code comes as a value (a registry status, a limit of the launcher's own).
 void reportSystemError(unsigned long code, Dialog dialog, const char* format, ...)
     LAUNCHER_PRINTF(3, 4);
+// Where every allocation of the launcher's own ends when the system has no memory left, and a
+// check of the standard library that the launcher's code failed: said like any other failure,
+// then the process exits with -1. A report that itself runs out of memory ends the process at
+// once.
+[[noreturn]] void reportOutOfMemory();
+[[noreturn]] void reportInternalError(const char* what);
 
 // " <first line of the system's text> (<code>)" for a Windows error code.
 char* systemErrorText(unsigned long code, char* buffer, std::size_t size);

@@ -4,7 +4,9 @@
 #include "support/ScopedHandle.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <functional>
 
 namespace config {
 
@@ -57,6 +59,16 @@ char* WholeFileRoom::take(std::size_t bytes, std::size_t kept) {
 void WholeFileRoom::release() {
     memory.reset();
     size = 0;
+}
+
+bool WholeFileRoom::holds(const char* text, std::size_t& offset) const {
+    const char* begin = static_cast<const char*>(memory.get());
+    if (!memory.valid() || std::less<const char*>()(text, begin) ||
+        !std::less<const char*>()(text, begin + size)) {
+        return false;
+    }
+    offset = static_cast<std::size_t>(text - begin);
+    return true;
 }
 
 TextFileResult readWholeStream(std::FILE* file, WholeFileRoom& room, FileText& content,
@@ -115,6 +127,14 @@ void forEachTextLine(const FileText& content, const char* name, const TextLineHa
         }
         take(line);
     }
+}
+
+bool readFilePart(const char* path, std::size_t offset, char* bytes, std::size_t size) {
+    endTraceTurn();
+    ScopedFile file(openForReading(path));
+    return file.valid() && offset <= static_cast<std::size_t>(LONG_MAX) &&
+           std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) == 0 &&
+           std::fread(bytes, 1, size, file.get()) == size;
 }
 
 } // namespace config

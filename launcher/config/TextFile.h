@@ -35,6 +35,9 @@ public:
     // bytes of what the room held; null when the system has none.
     char* take(std::size_t bytes, std::size_t kept = 0);
     void release();
+    // True when text lies in the room, with its offset from the start of the room, which is that
+    // of the file read into it.
+    bool holds(const char* text, std::size_t& offset) const;
 
 private:
     ScopedVirtualMemory memory;
@@ -64,5 +67,9 @@ using TextLineHandler = std::function<void(TextLine& line)>;
 // line loses a byte-order mark; a line that holds a NUL byte is traced (with name, the file's
 // path) and skipped.
 void forEachTextLine(const FileText& content, const char* name, const TextLineHandler& take);
+
+// Reads size bytes of the file at path from offset on into bytes; false unless all of them are
+// read.
+bool readFilePart(const char* path, std::size_t offset, char* bytes, std::size_t size);
 
 } // namespace config

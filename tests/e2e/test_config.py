@@ -145,6 +145,48 @@ class ConfigurationLineTests(LaunchTestCase):
                               result.trace.replace(b"\r\n", b"\n"))
                 self.assertEqual(result.record.argv[:len(tokens)], tokens)
 
+    def test_long_options_value_of_the_file_read_last(self):
+        # Above 64 KB a value is read again from its file once both files are read: the value
+        # of the last file that sets one applies, its escapes removed, in either file.
+        tree = self.installation()
+        user_dir = tree.root / "user"
+        (user_dir / "etc").mkdir(parents=True)
+
+        def options(name, count):
+            tokens = [f"--{name}{i:05d}" for i in range(count)]
+            return (r'default_options="-J-Dq=\"' + name + r' b\" ' + " ".join(tokens) + '"',
+                    [b"-J-Dq=" + name.encode() + b" b"] + [t.encode() for t in tokens])
+
+        long_installation, long_user = options("inst", 10000), options("user", 12000)
+        short_installation, short_user = options("inst", 2), options("user", 2)
+        rows = [
+            ("long installation value, user file without one", long_installation, None,
+             long_installation),
+            ("long installation value, no user file", long_installation, False,
+             long_installation),
+            ("long installation value, short user value", long_installation, short_user,
+             short_user),
+            ("short installation value, long user value", short_installation, long_user,
+             long_user),
+            ("long values in both", long_installation, long_user, long_user),
+        ]
+        for name, installation, user, expected in rows:
+            with self.subTest(name):
+                tree.write("etc/myapp.conf", f"default_userdir={win_path(user_dir)}\n"
+                                             + installation[0] + "\njdkhome=C:\\jdk\n")
+                user_conf = user_dir / "etc" / "myapp.conf"
+                user_conf.unlink(missing_ok=True)
+                if user is not False:
+                    user_conf.write_text((user[0] if user else "") + "\njdkhome=C:\\user-jdk\n")
+                argv = tree.launch([]).record.argv
+                tokens = expected[1]
+                start = argv.index(tokens[0])
+                self.assertEqual(argv[start:start + len(tokens)], tokens)
+                other = b"-J-Dq=inst b" if expected is not long_installation else b"-J-Dq=user b"
+                self.assertNotIn(other, argv)
+                self.assertEqual(value_after(argv, b"--jdkhome"),
+                                 b"C:\\jdk" if user is False else b"C:\\user-jdk")
+
     def test_long_configuration_line_is_read_whole(self):
         tree = self.installation()
         prefix = "jdkhome="

@@ -394,5 +394,25 @@ class LibraryFileTests(HostileTestCase):
         self.run_rows(rows)
 
 
+class OutOfMemoryTests(LaunchTestCase):
+    @unittest.skipUnless(config().architecture == "x86",
+                         "a 64-bit process finds room for what any cluster file needs")
+    def test_an_allocation_that_fails_ends_in_the_out_of_memory_report(self):
+        # Ten million one-letter entries below a base directory of some 200 characters: the
+        # file is 20 MB, the clusters value it needs at once 2 GB, more than the address space
+        # of a 32-bit process holds in one piece.
+        tree = self.installation()
+        tree.relocate("b" * (200 - len(win_path(tree.root)) - 1))
+        tree.write("etc/myapp.clusters", b"c\n" * 10_000_000)
+        trace = tree.root / "trace.txt"
+        result = tree.launch(["--trace", win_path(trace)], trace=trace)
+        self.assertEqual(result.exit_code, -1)
+        self.assertSingleError(result, b"Out of memory\\.")
+        clusters = win_path(tree.base / "etc" / "myapp.clusters").encode()
+        self.assertTrue(result.trace.endswith(b"readClusterFile() file: " + clusters +
+                                              b"\r\nOut of memory.\r\n"), result.trace[-300:])
+        self.assertIsNone(result.record)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,19 @@ namespace {
 std::vector<std::string> tokens(const std::string& text) {
     ArgList list(0);
     list.addFromText(text);
+    return std::vector<std::string>(list.data(), list.data() + list.count());
+}
+
+// The same text in a block the list takes over: every token lies in that block, none copied.
+std::vector<std::string> tokensInPlace(const std::string& text) {
+    std::unique_ptr<char[]> block(new char[text.size() + 1]);
+    std::memcpy(block.get(), text.c_str(), text.size() + 1);
+    const char* begin = block.get();
+    ArgList list(0);
+    list.addFromText(std::move(block), text.size());
+    for (int i = 0; i < list.count(); ++i) {
+        EXPECT_TRUE(list.data()[i] >= begin && list.data()[i] <= begin + text.size()) << i;
+    }
     return std::vector<std::string>(list.data(), list.data() + list.count());
 }
 
@@ -45,6 +60,8 @@ TEST(ArgListTokenizer, SplitsByTheRulesOfQuotesAndSeparators) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(tokens(row.text), row.expected);
         EXPECT_EQ(tokens(longVersion(row.text)), row.expected);
+        EXPECT_EQ(tokensInPlace(row.text), row.expected);
+        EXPECT_EQ(tokensInPlace(longVersion(row.text)), row.expected);
     }
 }
 
@@ -64,6 +81,20 @@ TEST(ArgListTokenizer, KeepsTheTokensOfALongTextThroughFit) {
     list.fit();
     EXPECT_EQ(std::vector<std::string>(list.data(), list.data() + list.count()), expected);
     EXPECT_EQ(list.data()[list.count()], nullptr);
+}
+
+// A long text's tokens get slots of their own, as many as its runs between separators; what
+// quotes joined is given back, and the list's spare slots behind the tokens stay null.
+TEST(ArgListTokenizer, ALongTextLeavesTheSpareSlotsNull) {
+    ArgList list(4);
+    list.add("first");
+    list.addFromText(longVersion("a \"b c\" d"));
+    ASSERT_EQ(list.count(), 4);
+    EXPECT_EQ(list.slots(), 4 + 3);
+    for (int i = list.count(); i < list.slots(); ++i) {
+        EXPECT_EQ(list.data()[i], nullptr);
+    }
+    EXPECT_STREQ(list.data()[2], "b c");
 }
 
 TEST(ArgListTokenizer, KeepsATokenLongerThanOneKilobyteWhole) {
@@ -121,6 +152,30 @@ TEST(ArgList, FitKeepsEveryTextAndLeavesOneNullSlot) {
     list.fit();
     EXPECT_EQ(list.slots(), list.count() + 1);
     EXPECT_EQ(std::vector<std::string>(list.data(), list.data() + list.count()), expected);
+}
+
+// The vector stays in the platform's process: fit() leaves the shared blocks no bigger than the
+// texts in them, but for the end of each full block that the next text did not fit, and a text
+// added afterwards gets room again.
+TEST(ArgList, FitLeavesNoSpareRoomInTheSharedBlocks) {
+    for (int texts : {1, 20, 1900}) {
+        SCOPED_TRACE(texts);
+        ArgList list(texts);
+        std::size_t bytes = 0;
+        for (int i = 0; i < texts; ++i) {
+            const std::string text = "arg" + std::to_string(i);
+            list.add(text.c_str());
+            bytes += text.size() + 1;
+        }
+        list.fit();
+        EXPECT_GE(list.sharedTextBytes(), bytes);
+        EXPECT_LT(list.sharedTextBytes(), bytes + 64);
+        EXPECT_STREQ(list.data()[texts - 1], ("arg" + std::to_string(texts - 1)).c_str());
+        list.add("after");
+        list.fit();
+        EXPECT_LT(list.sharedTextBytes(), bytes + 6 + 64);
+        EXPECT_STREQ(list.data()[texts], "after");
+    }
 }
 
 // A string, long or short, is copied, and ends at its first NUL as the C string the platform
