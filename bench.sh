@@ -4,7 +4,7 @@
 # 64-bit launcher in turn, each against the floor built for its own architecture, and then
 # each one's console companion NAME.com against the same floors.
 #
-#   ./bench.sh [--preset win32|win64] [bench.py arguments]
+#   ./bench.sh [--preset win32|win64|win-arm64] [bench.py arguments]
 #
 # --preset measures one of them only; --no-companion leaves the companions out, --companion
 # measures them alone. The other arguments go to bench/bench.py (--rounds N, --cases NAME,...,
@@ -37,13 +37,24 @@ export PYTHONPATH=$PWD/tools
 for preset in "${presets[@]}"; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j2 --target bench_programs >/dev/null
-    (
-        # A prefix of its own: the relay settings of the call counts must not reach the tests'.
-        mkdir -p "build/$preset/bench"
-        source tools/wine-session "build/$preset/bench"
-        for variant in "${variants[@]}"; do
-            python3 bench/bench.py --config "build/$preset/tests/e2e/e2e-config.json" \
-                ${variant:+"$variant"} ${arguments[@]+"${arguments[@]}"}
-        done
-    )
+    # A prefix of its own: the relay settings of the call counts must not reach the tests'.
+    mkdir -p "build/$preset/bench"
+    runs=""
+    for variant in "${variants[@]}"; do
+        runs+="python3 bench/bench.py --config build/$preset/tests/e2e/e2e-config.json"
+        runs+=" ${variant:+$variant} ${arguments[*]+$(printf '%q ' "${arguments[@]}")}"$'\n'
+    done
+    if [ "$preset" = win-arm64 ]; then
+        # Under ARM64 Wine in the emulated ARM64 Debian (tools/arm64-guest), in one boot.
+        cache=$(sed -n 's/^LAUNCHER_ARM64_GUEST_CACHE:PATH=//p' build/win-arm64/CMakeCache.txt)
+        WINEPREFIX="$PWD/build/$preset/bench/wineprefix" GUEST_TMPFS="$PWD/build/$preset/tmp" \
+            tools/arm64-guest run "$cache" --share "$PWD" -- \
+            "cd $(printf '%q' "$PWD") && export PYTHONPATH=\$PWD/tools PYTHONDONTWRITEBYTECODE=1 &&
+             source tools/wine-session build/$preset/bench && $runs"
+    else
+        (
+            source tools/wine-session "build/$preset/bench"
+            eval "$runs"
+        )
+    fi
 done

@@ -23,3 +23,11 @@ for preset in win32 win64; do
         cmake --workflow --preset "$preset"
     )
 done
+
+# The ARM64 launcher, its tests under Wine in an emulated ARM64 Debian (tools/arm64-guest), with
+# LAUNCHER_TEST_ARM64=1: the first run builds the guest's image, which is kept for the next
+# ones. Not by default: on two cores the emulated suite's longest classes have not yet been
+# measured within their bounds.
+if [ "${LAUNCHER_TEST_ARM64:-0}" = 1 ]; then
+    cmake --workflow --preset win-arm64
+fi

@@ -516,7 +516,8 @@ def digest_text(digests: Dict[str, str]) -> str:
 def print_tables(cfg: Config, results: List[Figures]) -> None:
     cpu = next((line.split(":", 1)[1].strip() for line in
                 Path("/proc/cpuinfo").read_text().splitlines() if line.startswith("model name")),
-               platform.processor())
+               # An ARM64 Linux names no model: its architecture at least.
+               platform.processor() or platform.machine())
     wine = subprocess.run([cfg.wine, "--version"], capture_output=True, text=True).stdout.strip()
     order = "A0 A B B'" if results[0].before else "A B B'"
     print(f"The {cfg.architecture} {cfg.what} against its own floors. Machine: {cpu}, "

@@ -18,8 +18,8 @@ function(launcher_application_tree out windows_name)
     set(${out}_SETTING "${setting}" PARENT_SCOPE)
 endfunction()
 
-# The machine a PE file is built for ("x86", "x86_64", ...), or "" for a file that is no PE
-# image.
+# The machine a PE file is built for, in LAUNCHER_ARCHITECTURE's words ("x86", "x86_64",
+# "arm64", ...), or "" for a file that is no PE image.
 function(launcher_pe_machine out file)
     set(${out} "" PARENT_SCOPE)
     file(SIZE "${file}" size)
@@ -34,7 +34,7 @@ function(launcher_pe_machine out file)
         return()
     endif()
     file(READ "${file}" signature OFFSET ${offset} LIMIT 6 HEX)
-    set(machines 4c01 x86 6486 x86_64 c401 ARM 64aa ARM64)
+    set(machines 4c01 x86 6486 x86_64 c401 arm 64aa arm64)
     if(signature MATCHES "^50450000(....)$")
         list(FIND machines "${CMAKE_MATCH_1}" index)
         if(index GREATER_EQUAL 0)
@@ -53,6 +53,10 @@ function(launcher_windows_words out architecture)
         set(${out} "32-bit Windows (x86)" PARENT_SCOPE)
     elseif(architecture STREQUAL "x86_64")
         set(${out} "64-bit Windows (x86-64)" PARENT_SCOPE)
+    elseif(architecture STREQUAL "arm64")
+        set(${out} "64-bit Windows on ARM (ARM64)" PARENT_SCOPE)
+    elseif(architecture STREQUAL "arm")
+        set(${out} "32-bit Windows on ARM (ARM32)" PARENT_SCOPE)
     else()
         set(${out} "${architecture}" PARENT_SCOPE)
     endif()
@@ -60,7 +64,7 @@ endfunction()
 
 # Stops the configuration when TREE (given by SETTING) lacks what every launch needs, holds a
 # file that the packages lay out themselves, or a platform library that a launcher of
-# ARCHITECTURE (x86 or x86_64) cannot load.
+# ARCHITECTURE (x86, x86_64 or arm64) cannot load.
 function(launcher_check_application_tree setting tree architecture)
     set(what "${setting} \"${tree}\"")
     if(NOT IS_DIRECTORY "${tree}")

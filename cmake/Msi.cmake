@@ -62,6 +62,9 @@ set(CPACK_EXTERNAL_PACKAGE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/MsiPackage.cmake")
 
 if(LAUNCHER_VERSION STREQUAL "")
     message(STATUS "No MSI among the packages: it needs LAUNCHER_VERSION.")
+elseif(LAUNCHER_ARCHITECTURE STREQUAL "arm64")
+    # wixl knows no ARM64 package (its architectures are x86, x64 and ia64).
+    message(STATUS "No MSI among the ARM64 packages: wixl cannot build one.")
 elseif(NOT LAUNCHER_MSI)
     message(STATUS "No MSI among the packages: LAUNCHER_MSI is OFF.")
 else()

@@ -7,7 +7,7 @@
 set(directory "${CPACK_LAUNCHER_OUTPUT_DIRECTORY}")
 set(sums "${directory}/SHA256SUMS")
 string(REGEX REPLACE "([][+.*()^$?\\|])" "\\\\\\1" current "${CPACK_LAUNCHER_RELEASE_NAME}")
-set(current "^${current}-win(32|64)(\\.zip|-setup\\.exe|\\.msi)$")
+set(current "^${current}-win(32|64|-arm64)(\\.zip|-setup\\.exe|\\.msi)$")
 
 if(EXISTS "${sums}")
     file(STRINGS "${sums}" listed)

@@ -25,6 +25,10 @@ void* operator new[](std::size_t size) {
     return ::operator new(size);
 }
 
+// What follows is libstdc++'s (x86 and x86-64). The ARM64 toolchain's libc++ defines the ends of
+// its checks in its headers, where -fno-exceptions makes them end the process.
+#if defined(__GLIBCXX__)
+
 // The string members the launcher calls, compiled here without exceptions: the runtime's copies
 // would bring its exception machinery along, for the handlers that rethrow.
 template class std::basic_string<char>;
@@ -59,3 +63,5 @@ void __throw_bad_function_call() {
 }
 
 } // namespace std
+
+#endif

@@ -11,7 +11,11 @@
 
 namespace {
 
+#if defined(__aarch64__)
+constexpr std::uint16_t launcherMachine = machineArm64;
+#else
 constexpr std::uint16_t launcherMachine = sizeof(void*) == 8 ? machineX86_64 : machineX86;
+#endif
 
 // The machine in the file's PE header, or 0 when it cannot be read or is no whole image.
 std::uint16_t fileMachine(const char* path) {

@@ -14,7 +14,8 @@ from harness import LaunchTestCase, user_dir_argument, value_after
 from launchkit import HarnessError, Installation, config, win_path
 
 BAD_EXE_FORMAT = b" .+ \\(193\\)"
-ARCHITECTURE_NAMES = {"x86": b"32-bit Windows (x86)", "x86_64": b"64-bit Windows (x86-64)"}
+ARCHITECTURE_NAMES = {"x86": b"32-bit Windows (x86)", "x86_64": b"64-bit Windows (x86-64)",
+                      "arm64": b"64-bit Windows on ARM (ARM64)"}
 # A message holds at most this many bytes; a longer one ends in the cut mark within them.
 MESSAGE_BYTES = 4095
 CUT_MARK = b" [cut]"
@@ -310,7 +311,7 @@ class DirectoryTests(HostileTestCase):
         # An executable path of 260 bytes or more: Wine itself refuses to start it, its 32-bit
         # side with ERROR_INVALID_NAME, its 64-bit side with ERROR_FILE_NOT_FOUND; for the
         # console companion its 32-bit side has given either, from one run to the next.
-        error = {"x86": "123", "x86_64": "2"}[config().architecture]
+        error = {"x86": "123", "x86_64": "2", "arm64": "2"}[config().architecture]
         if (config().architecture, probe.exe.suffix) == ("x86", ".com"):
             error = "(?:123|2)"
         with self.assertRaisesRegex(HarnessError, f"CreateProcessW failed with error {error}$"):
@@ -350,6 +351,10 @@ class LibraryFileTests(HostileTestCase):
             return check
 
         other = "x86" if config().architecture == "x86_64" else "x86_64"
+        # A header naming ARM64 is the ARM64 launcher's own (damaged) kind: there a header of
+        # the 32-bit x86 machine stands for a library of a foreign architecture.
+        arm64 = config().architecture == "arm64"
+        foreign_header = (0x014C, "x86") if arm64 else (0xAA64, "arm64")
 
         def directory(tree):
             tree.remove(tree.library_file())
@@ -371,8 +376,8 @@ class LibraryFileTests(HostileTestCase):
             # Wine's own build of a system DLL for the other architecture.
             ("built for the other architecture", library(config().foreign_library),
              other_architecture(ARCHITECTURE_NAMES[other])),
-            ("a header naming ARM64", library(image_header(0xAA64)),
-             other_architecture(b"64-bit Windows on ARM (ARM64)")),
+            (f"a header naming {foreign_header[1]}", library(image_header(foreign_header[0])),
+             other_architecture(ARCHITECTURE_NAMES[foreign_header[1]])),
             ("a header naming ARM", library(image_header(0x01C4)),
              other_architecture(b"32-bit Windows on ARM (ARM32)")),
             # Cut short, the other architecture's library is no image of any architecture.

@@ -1,7 +1,7 @@
 """Checks the built launcher executable and its console companion NAME.com, which must carry
 the same resources with the console subsystem: their headers, imports and resources.
 
-Environment: IMAGE_EXE (the built executable), ARCHITECTURE ("x86" or "x86_64"), LAUNCHER_NAME
+Environment: IMAGE_EXE (the built executable), ARCHITECTURE ("x86", "x86_64" or "arm64"), LAUNCHER_NAME
 (its configured name), LAUNCHER_ICON (the icon file it was built with), TEAM_ICON (the
 project's own icon, whose five images have fixed sizes) and LARGE_ADDRESS_AWARE (the setting
 LAUNCHER_LARGE_ADDRESS_AWARE, ON or OFF).
@@ -43,6 +43,8 @@ ARCHITECTURES = {
     "x86": Architecture(peimage.PE32_MAGIC, peimage.ARCHITECTURE_MACHINES["x86"], 0, "x86"),
     "x86_64": Architecture(peimage.PE32_PLUS_MAGIC, peimage.ARCHITECTURE_MACHINES["x86_64"],
                            peimage.DLLCHARACTERISTICS_HIGH_ENTROPY_VA, "amd64"),
+    "arm64": Architecture(peimage.PE32_PLUS_MAGIC, peimage.ARCHITECTURE_MACHINES["arm64"],
+                          peimage.DLLCHARACTERISTICS_HIGH_ENTROPY_VA, "arm64"),
 }
 ARCHITECTURE = ARCHITECTURES[imageconfig.ARCHITECTURE]
 # A 32-bit image is marked only when the setting asks; a 64-bit one always.
@@ -84,7 +86,7 @@ class HeadersTest(unittest.TestCase):
     def test_image_of_its_architecture_and_subsystem_with_aslr_and_dep(self):
         rows = [
             ("optional header magic (PE32 or PE32+)", self.image.magic, ARCHITECTURE.magic),
-            ("machine (i386 or AMD64)", self.image.machine, ARCHITECTURE.machine),
+            ("machine (i386, AMD64 or ARM64)", self.image.machine, ARCHITECTURE.machine),
             ("subsystem (Windows GUI; console for NAME.com)", self.image.subsystem,
              self.subsystem),
             (
@@ -104,7 +106,7 @@ class HeadersTest(unittest.TestCase):
             ),
             ("time stamp (none, for reproducible builds)", self.image.timestamp, 0),
             (
-                "LARGE_ADDRESS_AWARE (x86 only with the setting, x86-64 always)",
+                "LARGE_ADDRESS_AWARE (x86 only with the setting, 64-bit always)",
                 self.image.characteristics & peimage.IMAGE_FILE_LARGE_ADDRESS_AWARE,
                 peimage.IMAGE_FILE_LARGE_ADDRESS_AWARE if LARGE_ADDRESS_AWARE else 0,
             ),

@@ -3,9 +3,10 @@
 Under Wine: version 1.0 into a path with blanks and non-ASCII characters, its shortcut, an
 edited configuration file, a silent upgrade to 1.1 without /D, a downgrade refused, a second
 copy elsewhere and its uninstaller, the live copy's uninstaller through the entry's quiet
-uninstall command; the per-machine installer; and the 64-bit installer in a 32-bit Windows,
-which it refuses. A silent uninstaller has removed the installation when it returns; only its
-own program goes a moment later.
+uninstall command; the per-machine installer; the 64-bit installer in a 32-bit Windows, and
+the ARM64 installer in an x86 Windows, which they refuse. A silent uninstaller has removed the
+installation when it returns; only its own program goes a moment later. This machine's Wine is
+an x86 Windows: the ARM64 installer's life cycle cannot run here.
 
 installer_tree.py makes the installers first (SETUP). Settings: imageconfig; the 32-bit
 Windows of the refusal test is a prefix of its own in the build tree.
@@ -33,6 +34,7 @@ NAME = installer_tree.NAME
 PRODUCT = installer_tree.PRODUCT
 KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + NAME
 EDITED = 'default_options="-J-Xmx2g"\n'
+ARM64 = imageconfig.WINDOWS_NAME == "win-arm64"
 
 
 def win_path(path) -> str:
@@ -122,6 +124,7 @@ def shortcuts(scope):
     return list(drive_c.glob(pattern % PRODUCT))
 
 
+@unittest.skipIf(ARM64, "the ARM64 installer installs only on Windows on ARM64")
 class LifeCycleTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -322,7 +325,9 @@ class PackagesTest(unittest.TestCase):
     base = "%s-1.1-%s" % (NAME, imageconfig.WINDOWS_NAME)
 
     def test_package_directory_holds_the_current_version(self):
-        packages = [self.base + "-setup.exe", self.base + ".msi", self.base + ".zip"]
+        # No MSI for ARM64: wixl cannot build one.
+        msi = [] if ARM64 else [self.base + ".msi"]
+        packages = [self.base + "-setup.exe", self.base + ".zip"] + msi
         directory = TOP / "tree" / "packages"
         self.assertEqual(sorted(os.listdir(directory)),
                          sorted(packages + ["SHA256SUMS", "notes.txt"]))
@@ -392,6 +397,21 @@ class Win64RefusalTest(unittest.TestCase):
         # 2: the installer's own refusal, not a program that failed to start.
         self.assertEqual(result.returncode, 2, result.stderr)
         self.assertFalse(target.exists())
+
+
+@unittest.skipUnless(ARM64, "the ARM64 installer only")
+class Arm64RefusalTest(unittest.TestCase):
+    def test_refused_on_x86_windows(self):
+        for arch in ("win64", "win32"):
+            with self.subTest(arch):
+                prefix = imageconfig.BUILD_DIR / ("wineprefix-" + arch)
+                env = dict(os.environ, WINEPREFIX=str(prefix), WINEARCH=arch)
+                target = TOP / ("refused-" + arch)
+                result = run_setup(TOP / "setup-1.0.exe", "/D=" + win_path(target), env=env)
+                subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+                # 2: the installer's own refusal, not a program that failed to start.
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertFalse(target.exists())
 
 
 if __name__ == "__main__":

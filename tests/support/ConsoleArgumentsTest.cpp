@@ -153,6 +153,12 @@ struct ProcessIdRow {
     bool atEnd;
 };
 
+#if defined(__aarch64__)
+constexpr bool isArm64 = true;
+#else
+constexpr bool isArm64 = false;
+#endif
+
 TEST(ParseProcessId, FollowsThe32BitRuntimeConversion) {
     const ProcessIdRow rows[] = {
         {"0", 0, true},
@@ -179,8 +185,9 @@ TEST(ParseProcessId, FollowsThe32BitRuntimeConversion) {
         bool atEnd = !row.atEnd;
         EXPECT_EQ(parseProcessId(row.text, atEnd), row.value);
         EXPECT_EQ(atEnd, row.atEnd);
-        if constexpr (sizeof(unsigned long) == sizeof(std::uint32_t)) {
-            // Where the runtime's unsigned long has 32 bits, it must agree with the runtime.
+        // Where the runtime's unsigned long has 32 bits, it must agree with the runtime: the
+        // x86 ones. Wine's ARM64 msvcrt saturates "-4294967295" where they give 1.
+        if constexpr (sizeof(unsigned long) == sizeof(std::uint32_t) && !isArm64) {
             char* end = nullptr;
             EXPECT_EQ(std::strtoul(row.text, &end, 10), row.value);
             EXPECT_EQ(*end == '\0', row.atEnd);

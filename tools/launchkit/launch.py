@@ -2,6 +2,7 @@
 driver; launchers built with other settings."""
 
 import fcntl
+import os
 import shlex
 import shutil
 import subprocess
@@ -79,6 +80,12 @@ def build_launcher(platform_library: str) -> BuiltLauncher:
     tree of its own below the build tree (kept, so that a second run only checks it)."""
     cfg = config()
     tree = cfg.build_dir / "settings" / f"platform-library-{platform_library}"
+    built = BuiltLauncher(tree / cfg.launcher.name, platform_library, tree / cfg.companion.name)
+    if os.environ.get("LAUNCHKIT_PREBUILT") == "1":
+        # Where no compiler runs (the ARM64 guest), the build made the tree beforehand.
+        if not built.exe.is_file():
+            raise FileNotFoundError(f"{built.exe}: not built (LAUNCHKIT_PREBUILT=1)")
+        return built
     tree.parent.mkdir(parents=True, exist_ok=True)
     # The tables of both executables may ask for the same tree at the same time.
     with open(str(tree) + ".lock", "w") as lock:
@@ -91,7 +98,7 @@ def build_launcher(platform_library: str) -> BuiltLauncher:
                        check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
         subprocess.run([str(cfg.cmake), "--build", str(tree), "--target", "app", "app_console"],
                        check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-    return BuiltLauncher(tree / cfg.launcher.name, platform_library, tree / cfg.companion.name)
+    return built
 
 
 # --- installation trees -------------------------------------------------------------------
@@ -173,6 +180,8 @@ class Installation:
                timeout: float = 60, remove_cwd: bool = False,
                program: Optional[str] = None, stdout: Optional[Union[str, Path]] = None,
                stderr: Optional[Union[str, Path]] = None) -> LaunchResult:
+        # Under emulation (the ARM64 guest) every launch is many times slower: its bound too.
+        timeout *= float(os.environ.get("LAUNCHKIT_TIME_SCALE", "1"))
         ensure_prefix()
         for stale in self._records():
             stale.unlink()

@@ -77,13 +77,20 @@ TEST(PlatformLibrary, LoadsTheFileNamedWhenItsNameHasNoExtension) {
 // A library that the loader refuses as no image for this process (error 193) is named in plain
 // words when its header names another architecture; otherwise the system's text is shown.
 TEST(PlatformLibrary, NamesALibraryOfTheOtherArchitecture) {
+    // FOREIGN_LIBRARY is an x86-64 library for the ARM64 launcher, else one of the other x86.
+#if defined(__aarch64__)
+    const std::uint16_t ownMachine = machineArm64;
+    const std::string other = "64-bit Windows (x86-64)";
+#else
     const bool wide = sizeof(void*) == 8;
-    const std::string own = wide ? "64-bit Windows (x86-64)" : "32-bit Windows (x86)";
+    const std::uint16_t ownMachine = wide ? machineX86_64 : machineX86;
     const std::string other = wide ? "32-bit Windows (x86)" : "64-bit Windows (x86-64)";
+#endif
+    const std::string own = machineName(ownMachine);
     ScopedTempDir dir;
     TraceCapture trace(dir);
     std::string foreign = installFixture(dir, FOREIGN_LIBRARY, 0);
-    std::string ownBroken = dir.write("own.dll", imageHeader(wide ? machineX86_64 : machineX86));
+    std::string ownBroken = dir.write("own.dll", imageHeader(ownMachine));
 
     PlatformLibrary foreignPlatform;
     EXPECT_EQ(foreignPlatform.run(foreign.c_str(), 0, nullptr), -1);
