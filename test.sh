@@ -24,10 +24,9 @@ for preset in win32 win64; do
     )
 done
 
-# The ARM64 launcher, its tests under Wine in an emulated ARM64 Debian (tools/arm64-guest), with
-# LAUNCHER_TEST_ARM64=1: the first run builds the guest's image, which is kept for the next
-# ones. Not by default: on two cores the emulated suite's longest classes have not yet been
-# measured within their bounds.
-if [ "${LAUNCHER_TEST_ARM64:-0}" = 1 ]; then
+# The ARM64 launcher, its tests under Wine in an emulated ARM64 Debian (tools/arm64-guest): the
+# first run builds the guest's image, which is kept for the next ones. LAUNCHER_TEST_ARM64=0
+# leaves it out of a quick local run.
+if [ "${LAUNCHER_TEST_ARM64:-1}" = 1 ]; then
     cmake --workflow --preset win-arm64
 fi
